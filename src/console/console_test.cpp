@@ -1,0 +1,133 @@
+#include "console/console.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/fake_platform.h"
+
+namespace tolvane {
+namespace {
+
+std::string laid_out(std::int16_t statement, Failure failure, Operation operation,
+                     std::initializer_list<Piece> name) {
+    std::string text;
+    lay_out_report(statement, failure, operation, name, [&](Piece piece) { text += piece; });
+    return text;
+}
+
+TEST(FailureReport, LayoutWithAndWithoutStatementAndName) {
+    struct Case {
+        std::int16_t statement;
+        Failure failure;
+        Operation operation;
+        Piece name;
+        std::string expected;
+    };
+    const std::string no_file = std::string(reason(Failure::not_found));
+    const std::string no_room = std::string(reason(Failure::no_room));
+    const std::string no_memory = std::string(reason(Failure::no_memory));
+    const std::string read_failed = std::string(reason(Failure::read_failed));
+    const Case cases[] = {
+        {19, Failure::not_found, Operation::open, "no/abc.lst",
+         "\r\ntolvane(19) : run-time error F6416: OPEN(no/abc.lst)\r\n- " + no_file + "\r\n"},
+        {18, Failure::no_room, Operation::write, "CON",
+         "\r\ntolvane(18) : run-time error F6422: WRITE(CON)\r\n- " + no_room + "\r\n"},
+        {29, Failure::no_room, Operation::close, "abc.fr",
+         "\r\ntolvane(29) : run-time error F6422: CLOSE(abc.fr)\r\n- " + no_room + "\r\n"},
+        {30, Failure::read_failed, Operation::read, "abc.lst",
+         "\r\ntolvane(30) : run-time error F6500: READ(abc.lst)\r\n- " + read_failed + "\r\n"},
+        {11, Failure::no_memory, Operation::unnamed, "",
+         "\r\ntolvane(11) : run-time error F6700\r\n- " + no_memory + "\r\n"},
+        {0, Failure::no_memory, Operation::unnamed, "",
+         "\r\nrun-time error F6700\r\n- " + no_memory + "\r\n"},
+        {0, Failure::not_found, Operation::open, "x.lst",
+         "\r\nrun-time error F6416: OPEN(x.lst)\r\n- " + no_file + "\r\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.expected, laid_out(c.statement, c.failure, c.operation, {c.name}));
+    }
+}
+
+TEST(FailureReport, NameTextMayComeInPieces) {
+    EXPECT_EQ("\r\ntolvane(20) : run-time error F6700: OPEN(ab      .fr)\r\n- " +
+                  std::string(reason(Failure::no_memory)) + "\r\n",
+              laid_out(20, Failure::no_memory, Operation::open, {"ab      ", ".fr"}));
+}
+
+TEST(FailureReport, EveryFailureStatesAReason) {
+    for (Failure failure : {Failure::invalid_open, Failure::name_in_use, Failure::access_denied,
+                            Failure::file_appeared, Failure::not_found, Failure::no_handle,
+                            Failure::write_refused, Failure::no_room, Failure::write_failed,
+                            Failure::read_failed, Failure::no_memory}) {
+        EXPECT_FALSE(reason(failure).empty()) << static_cast<int>(failure);
+    }
+}
+
+struct RecordingStep : ClosingStep {
+    explicit RecordingStep(FakePlatform& platform) : platform(platform) {}
+    void close_files() override { platform.output += "<closed>"; }
+    FakePlatform& platform;
+};
+
+int exit_status_of(auto&& action) {
+    try {
+        action();
+    } catch (const FakeExit& exit) {
+        return exit.status;
+    }
+    return -1;
+}
+
+TEST(Console, StopAfterAnnouncementEndsBothLines) {
+    FakePlatform platform;
+    Console console(platform);
+    RecordingStep step(platform);
+    console.register_closing_step(step);
+    console.announce("ab");
+    EXPECT_EQ("Result will be stored in ab.fr", platform.output);
+    EXPECT_EQ(0, exit_status_of([&] { console.stop_with_message("Ok."); }));
+    EXPECT_EQ("Result will be stored in ab.fr\r\nOk.\r\n<closed>\r\n", platform.output);
+    EXPECT_EQ(39u, platform.output.size() - 8);
+}
+
+TEST(Console, StopBeforeAnnouncementWritesOneLineEnd) {
+    FakePlatform platform;
+    Console console(platform);
+    EXPECT_EQ(0, exit_status_of([&] { console.stop_with_message("usage"); }));
+    EXPECT_EQ("usage\r\n", platform.output);
+}
+
+TEST(Console, ReportComesBeforeTheOwedLineEnd) {
+    FakePlatform platform;
+    Console console(platform);
+    console.announce("abc     ");
+    console.set_statement(19);
+    EXPECT_EQ(1, exit_status_of([&] {
+        report_failure(console, Failure::not_found, Operation::open, {"abc.lst"});
+    }));
+    EXPECT_EQ("Result will be stored in abc     .fr\r\n", platform.output);
+    EXPECT_EQ(laid_out(19, Failure::not_found, Operation::open, {"abc.lst"}), platform.errors);
+}
+
+TEST(Console, AnnouncementOnAFullOutputReportsUnderCon) {
+    FakePlatform platform;
+    platform.output_capacity = 10;
+    Console console(platform);
+    console.set_statement(18);
+    EXPECT_EQ(1, exit_status_of([&] { console.announce("ab"); }));
+    EXPECT_EQ(laid_out(18, Failure::no_room, Operation::write, {"CON"}), platform.errors);
+}
+
+TEST(Console, StopMessageWithoutMemoryReportsInstead) {
+    FakePlatform platform;
+    platform.failing_allocation = 1;
+    Console console(platform);
+    console.set_statement(11);
+    EXPECT_EQ(1, exit_status_of([&] { console.stop_with_message("usage"); }));
+    EXPECT_EQ("", platform.output);
+    EXPECT_EQ(laid_out(11, Failure::no_memory, Operation::unnamed, {}), platform.errors);
+}
+
+}  // namespace
+}  // namespace tolvane

@@ -1,0 +1,272 @@
+#include "driver/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tolvane {
+namespace {
+
+using namespace std::string_view_literals;
+
+// Shows every byte so that blanks, tabs, CRs, NULs and quotes can be told
+// apart in a failure message.
+std::string escaped(std::string_view text) {
+    static constexpr char k_hex[] = "0123456789ABCDEF";
+    std::string out = "\"";
+    for (char c : text) {
+        unsigned char byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (byte >= 0x20 && byte < 0x7F) {
+            out += c;
+        } else {
+            out += "\\x";
+            out += k_hex[byte >> 4];
+            out += k_hex[byte & 0x0F];
+        }
+    }
+    return out + "\"";
+}
+
+std::string escaped(const std::vector<std::string>& entries) {
+    std::string out = "{";
+    for (const std::string& entry : entries) out += " " + escaped(entry);
+    return out + " }";
+}
+
+// Compares bytes directly and, on a mismatch, prints both sides escaped once.
+::testing::AssertionResult same_bytes(std::string_view expected, std::string_view actual) {
+    if (expected == actual) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "\n  expected " << escaped(expected) << "\n  actual   " << escaped(actual) << "\n";
+}
+
+::testing::AssertionResult same_entries(const std::vector<std::string>& expected,
+                                        const std::vector<std::string>& actual) {
+    if (expected == actual) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "\n  expected " << escaped(expected) << "\n  actual   " << escaped(actual) << "\n";
+}
+
+constexpr std::string_view k_program = "TOLVANE.EXE";
+
+struct CutCase {
+    std::string_view text;
+    std::vector<std::string> arguments;  // entries 1..n
+};
+
+// Raw strings keep backslashes and quotes as they appear on the command line.
+const CutCase k_cut_cases[] = {
+    // Nothing but separators yields no arguments.
+    {"", {}},
+    {" \t  \t ", {}},
+    // Separators around and between words never make empty entries.
+    {"abc", {"abc"}},
+    {"  one\ttwo \t three  ", {"one", "two", "three"}},
+    {"a\tb", {"a", "b"}},
+    {"one two three", {"one", "two", "three"}},
+    // Quoted stretches keep blanks and tabs; the quotes are not stored.
+    {R"("my file")", {"my file"}},
+    {"\"a\tb\" c", {"a\tb", "c"}},
+    {R"(" ")", {" "}},
+    {R"(  "  lead and trail  "  )", {"  lead and trail  "}},
+    // Quotes inside words open and close without splitting the word.
+    {R"(ab"cd ef"gh)", {"abcd efgh"}},
+    {R"(a"b"c)", {"abc"}},
+    {R"(a""b)", {"ab"}},
+    {R"("a""b c")", {"ab c"}},
+    // An empty quoted argument is an entry of its own.
+    {R"("")", {""}},
+    {R"(x "" y)", {"x", "", "y"}},
+    // A lone quote at the end starts an entry; what follows it is quoted.
+    {R"(abc ")", {"abc", ""}},
+    {R"(abc "  )", {"abc", "  "}},
+    // The end of the text closes a quoted stretch left open.
+    {R"(a "b c)", {"a", "b c"}},
+    {R"("a\"b c)", {R"(a"b c)"}},
+    // n backslashes before a quote store n/2; an odd one out makes the quote
+    // ordinary, so the blank after it still separates.
+    {R"(x\"y z)", {R"(x"y)", "z"}},
+    {R"(x\\"y z)", {R"(x\y z)"}},
+    {R"(x\\\"y z)", {R"(x\"y)", "z"}},
+    {R"(x\\\\"y z)", {R"(x\\y z)"}},
+    {R"(x\\\\\"y z)", {R"(x\\"y)", "z"}},
+    {R"(a\"b)", {R"(a"b)"}},
+    {R"(a\\"b c")", {R"(a\b c)"}},
+    {R"("a\"b c" d)", {R"(a"b c)", "d"}},
+    {R"("a\\" b)", {R"(a\)", "b"}},
+    // Backslashes before anything other than a quote are all stored.
+    {R"(a\b)", {R"(a\b)"}},
+    {R"(a\\b)", {R"(a\\b)"}},
+    {R"(\\ x)", {R"(\\)", "x"}},
+    {R"(ab\\\)", {R"(ab\\\)"}},
+    {R"(\\\\)", {R"(\\\\)"}},
+    // The text ends at the first CR or NUL, also inside a quoted stretch.
+    {"abc\rdef", {"abc"}},
+    {"ab \r cd", {"ab"}},
+    {"\"a b\rc\"", {"a b"}},
+    {"a\\\\\rb", {"a\\\\"}},
+    {"\r", {}},
+    {"ab\0cd"sv, {"ab"}},
+    {"\0abc"sv, {}},
+    {"\"x\0y\""sv, {"x"}},
+    // Bytes pass unchanged: no case change, no expansion, no code page.
+    {"MyFile.Lst", {"MyFile.Lst"}},
+    {"*.lst $HOME %PATH% ~", {"*.lst", "$HOME", "%PATH%", "~"}},
+    {"caf\xC3\xA9 \xFF\x01", {"caf\xC3\xA9", "\xFF\x01"}},
+};
+
+TEST(ArgumentListCut, CutsTextIntoEntries) {
+    for (const CutCase& c : k_cut_cases) {
+        std::vector<std::string> expected{std::string(k_program)};
+        expected.insert(expected.end(), c.arguments.begin(), c.arguments.end());
+        ArgumentList list = ArgumentList::cut(k_program, c.text);
+        EXPECT_TRUE(same_entries(expected, list.entries())) << "command line " << escaped(c.text);
+        EXPECT_EQ(static_cast<std::int32_t>(expected.size()), list.count())
+            << "command line " << escaped(c.text);
+    }
+}
+
+TEST(ArgumentListCut, KeepsProgramNameVerbatim) {
+    const std::string_view names[] = {R"(C:\TOOLS\TOLVANE.EXE)", R"(my "tool" x)", "", " \t"};
+    for (std::string_view name : names) {
+        ArgumentList list = ArgumentList::cut(name, "arg");
+        ASSERT_EQ(2, list.count()) << "program name " << escaped(name);
+        EXPECT_TRUE(same_bytes(name, list.entries()[0]));
+    }
+}
+
+struct EntriesCase {
+    std::vector<std::string> given;
+    std::vector<std::string> entries;
+};
+
+// Entries separated by the system are taken as they are: no quote or
+// backslash handling and no cut at a CR.
+const EntriesCase k_entries_cases[] = {
+    {{}, {""}},
+    {{"tolvane"}, {"tolvane"}},
+    {{"tolvane", R"(a"b.x)"}, {"tolvane", R"(a"b.x)"}},
+    {{R"(/bin/"odd" name)", R"(a\"b)", R"(\\)", "my file", "", " \t ", "a\rb"},
+     {R"(/bin/"odd" name)", R"(a\"b)", R"(\\)", "my file", "", " \t ", "a\rb"}},
+};
+
+TEST(ArgumentListFromEntries, KeepsEntriesVerbatim) {
+    for (const EntriesCase& c : k_entries_cases) {
+        ArgumentList list = ArgumentList::from_entries(c.given);
+        EXPECT_TRUE(same_entries(c.entries, list.entries())) << "given " << escaped(c.given);
+        EXPECT_EQ(static_cast<std::int32_t>(c.entries.size()), list.count())
+            << "given " << escaped(c.given);
+    }
+}
+
+// The field starts out holding this, so that an untouched field shows.
+constexpr std::string_view k_untouched = "############";
+
+struct FetchCase {
+    std::string_view text;
+    std::int16_t k;
+    std::string_view field;  // all 12 characters after the fetch
+    std::int16_t status;
+};
+
+const FetchCase k_fetch_cases[] = {
+    {"abc", 1, "abc         ", 3},
+    {"abcdefghijklmno", 1, "abcdefghijkl", 15},
+    {"abcdefghijkl", 1, "abcdefghijkl", 12},
+    {"MixedCase.Lst", 1, "MixedCase.Ls", 13},
+    // Nothing is trimmed: quoted blanks land in the field.
+    {R"("")", 1, "            ", 0},
+    {R"(" ")", 1, "            ", 1},
+    {R"("  a b ")", 1, "  a b       ", 6},
+    {"\"\ta\"", 1, "\ta          ", 2},
+    {"one two three", 3, "three       ", 5},
+    {"one two three", 0, "TOLVANE.EXE ", 11},
+    // No such entry: status -1 and the field as it was.
+    {"abc", 2, k_untouched, -1},
+    {"", 1, k_untouched, -1},
+    {"abc", -1, k_untouched, -1},
+    {"abc", INT16_MIN, k_untouched, -1},
+    {"abc", INT16_MAX, k_untouched, -1},
+};
+
+TEST(ArgumentListFetch, FillsFieldAndStatus) {
+    for (const FetchCase& c : k_fetch_cases) {
+        ArgumentList list = ArgumentList::cut(k_program, c.text);
+        TextField<12> field;
+        assign(field, k_untouched);
+        std::int16_t status = 99;
+        list.fetch(c.k, field, status);
+        EXPECT_TRUE(same_bytes(c.field, field.view()))
+            << "command line " << escaped(c.text) << ", k = " << c.k;
+        EXPECT_EQ(c.status, status) << "command line " << escaped(c.text) << ", k = " << c.k;
+    }
+}
+
+TEST(ArgumentListFetch, KeepsQuoteFromSystemEntries) {
+    ArgumentList list = ArgumentList::from_entries({"tolvane", R"(a"b.x)"});
+    TextField<12> field;
+    std::int16_t status = 99;
+    list.fetch(1, field, status);
+    EXPECT_TRUE(same_bytes(R"(a"b.x       )", field.view()));
+    EXPECT_EQ(5, status);
+}
+
+TEST(ArgumentListFetch, FillsFieldsOfOtherLengths) {
+    ArgumentList list = ArgumentList::cut(k_program, "abcdef");
+    TextField<4> short_field;
+    TextField<8> long_field;
+    std::int16_t status = 99;
+    list.fetch(1, short_field, status);
+    EXPECT_TRUE(same_bytes("abcd", short_field.view()));
+    EXPECT_EQ(6, status);
+    list.fetch(1, long_field, status);
+    EXPECT_TRUE(same_bytes("abcdef  ", long_field.view()));
+    EXPECT_EQ(6, status);
+}
+
+// A status of -1 means "no such entry", so a long entry must never wrap
+// round to a negative or a small status.
+TEST(ArgumentListFetch, HoldsStatusOfLongEntriesAt32767) {
+    const struct {
+        std::size_t length;
+        std::int16_t status;
+    } cases[] = {{32767, 32767}, {32768, 32767}, {65535, 32767}, {65539, 32767}};
+    for (const auto& c : cases) {
+        std::string long_entry(c.length, 'x');
+        long_entry.replace(0, 3, "abc");
+        ArgumentList list = ArgumentList::cut(k_program, "  " + long_entry + "  next");
+        TextField<12> field;
+        std::int16_t status = 99;
+        list.fetch(1, field, status);
+        EXPECT_TRUE(same_bytes("abcxxxxxxxxx", field.view())) << "length " << c.length;
+        EXPECT_EQ(c.status, status) << "length " << c.length;
+    }
+}
+
+// The count is 16-bit as well: a list of more entries than that reports the
+// largest count rather than one that wraps below 2 and hides the arguments.
+TEST(ArgumentListCount, HoldsCountAt32767) {
+    const struct {
+        std::size_t entries;
+        std::int32_t count;
+    } cases[] = {{32767, 32767}, {32768, 32767}, {65537, 32767}};
+    for (const auto& c : cases) {
+        ArgumentList list = ArgumentList::from_entries(std::vector<std::string>(c.entries, "a"));
+        EXPECT_EQ(c.count, list.count()) << c.entries << " entries";
+        TextField<12> field;
+        std::int16_t status = 99;
+        list.fetch(32766, field, status);
+        EXPECT_EQ(1, status) << c.entries << " entries";
+    }
+}
+
+}  // namespace
+}  // namespace tolvane

@@ -1,0 +1,171 @@
+// Whole runs against the in-memory system: the console bytes, the files
+// left behind, and failures that a real system cannot be made to show.
+#include "driver/driver.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/failure_report.h"
+#include "platform/fake_platform.h"
+
+namespace tolvane {
+namespace {
+
+int run_with(FakePlatform& platform, std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "tolvane");
+    try {
+        run(platform, ArgumentList::from_entries(arguments));
+    } catch (const FakeExit& exit) {
+        return exit.status;
+    }
+    return -1;
+}
+
+std::string report(std::int16_t statement, Failure failure, Operation operation, Piece name = "") {
+    std::string text;
+    lay_out_report(statement, failure, operation, {name}, [&](Piece piece) { text += piece; });
+    return text;
+}
+
+const std::string k_usage = "tolvane needs one argument: name of file without extension\r\n";
+
+TEST(Driver, StemRulesNameBothFiles) {
+    struct Case {
+        std::string argument;
+        std::string stem;     // as announced
+        std::string listing;  // as handed to the file system
+        std::string result;
+    };
+    const Case cases[] = {
+        {"ab.x", "ab", "ab.lst", "ab.fr"},
+        {"a.x", "a.x     ", "a.x.lst", "a.x.fr"},
+        {".x", ".x      ", ".x.lst", ".x.fr"},
+        {"abc", "abc     ", "abc.lst", "abc.fr"},
+        {"abcdefghijkl", "abcdefgh", "abcdefgh.lst", "abcdefgh.fr"},
+        {"abcdefghijk.for", "abcdefghijk", "abcdefghijk.lst", "abcdefghijk.fr"},
+        {"ab   .x", "ab   ", "ab.lst", "ab.fr"},
+        {"my file.x", "my file", "my file.lst", "my file.fr"},
+        {"Mixed.X", "Mixed", "Mixed.lst", "Mixed.fr"},
+        {" ab", " ab     ", "ab.lst", "ab.fr"},
+    };
+    for (const Case& c : cases) {
+        FakePlatform platform;
+        EXPECT_EQ(0, run_with(platform, {c.argument, "ignored"})) << c.argument;
+        EXPECT_EQ("Result will be stored in " + c.stem + ".fr\r\nOk.\r\n\r\n", platform.output)
+            << c.argument;
+        EXPECT_EQ((std::vector<std::string>{c.listing, c.result}), platform.opened_names) << c.argument;
+        EXPECT_EQ(1u, platform.files.count(c.listing)) << c.argument;
+        EXPECT_EQ(1u, platform.files.count(c.result)) << c.argument;
+        EXPECT_EQ(0u, platform.allocations_live()) << c.argument;
+    }
+}
+
+TEST(Driver, MissingOrBlankArgumentGivesTheUsageMessage) {
+    for (std::vector<std::string> arguments :
+         {std::vector<std::string>{}, {""}, {"   "}, {std::string(15, ' ')}}) {
+        FakePlatform platform;
+        EXPECT_EQ(0, run_with(platform, arguments));
+        EXPECT_EQ(k_usage, platform.output);
+        EXPECT_EQ("", platform.errors);
+        EXPECT_TRUE(platform.files.empty());
+    }
+}
+
+TEST(Driver, ConvertsSelectedLinesOnly) {
+    FakePlatform platform;
+    platform.files["ab.lst"].bytes =
+        "\fPAGE 1\r\n Line# Source Line\r\n\r\n"
+        "     1        PROGRAM P   \r\n"
+        "     2  C comment\r\n"
+        "     3\r\n"
+        "%WARNING     1  x\r\n"
+        "     4        END";
+    EXPECT_EQ(0, run_with(platform, {"ab.x"}));
+    EXPECT_EQ("      PROGRAM P\r\nC comment\r\n \r\n      END\r\n", platform.files["ab.fr"].bytes);
+}
+
+TEST(Driver, ExistingResultIsEmptiedOnlyByTheFirstRecord) {
+    FakePlatform platform;
+    platform.files["ab.fr"].bytes = std::string(5000, 'o');
+    platform.files["ab.lst"].bytes = "no source here\r\n";
+    EXPECT_EQ(0, run_with(platform, {"ab.x"}));
+    EXPECT_EQ(std::string(5000, 'o'), platform.files["ab.fr"].bytes);
+
+    platform.files["ab.lst"].bytes = "     1  new\r\n";
+    platform.output.clear();
+    platform.opened_names.clear();
+    EXPECT_EQ(0, run_with(platform, {"ab.x"}));
+    EXPECT_EQ("new\r\n", platform.files["ab.fr"].bytes);
+}
+
+TEST(Driver, OutOfMemoryIsReportedWhereTheMemoryIsNeeded) {
+    // Allocations of a run in order: the listing's name, its connection and
+    // block, the result's name, its connection and block, the stop message.
+    struct Case {
+        std::size_t failing;
+        std::string report;
+    };
+    const Case cases[] = {
+        {1, report(19, Failure::no_memory, Operation::open, "ab.lst")},
+        {2, report(19, Failure::no_memory, Operation::open, "ab.lst")},
+        {3, report(19, Failure::no_memory, Operation::open, "ab.lst")},
+        {4, report(20, Failure::no_memory, Operation::open, "ab.fr")},
+        {5, report(20, Failure::no_memory, Operation::open, "ab.fr")},
+        {6, report(20, Failure::no_memory, Operation::open, "ab.fr")},
+        {7, report(29, Failure::no_memory, Operation::unnamed)},
+    };
+    for (const Case& c : cases) {
+        FakePlatform platform;
+        platform.failing_allocation = c.failing;
+        EXPECT_EQ(1, run_with(platform, {"ab.x"})) << c.failing;
+        EXPECT_EQ(c.report, platform.errors) << c.failing;
+        std::string ended = c.failing == 7 ? "\r\n\r\n" : "\r\n";
+        EXPECT_EQ("Result will be stored in ab.fr" + ended, platform.output) << c.failing;
+    }
+    FakePlatform platform;
+    platform.failing_allocation = 1;
+    EXPECT_EQ(1, run_with(platform, {}));
+    EXPECT_EQ(report(11, Failure::no_memory, Operation::unnamed), platform.errors);
+    EXPECT_EQ("", platform.output);
+}
+
+TEST(Driver, FileAppearingBeforeItsCreationIsReported) {
+    FakePlatform platform;
+    platform.before_creation = [&](std::string_view name) {
+        if (name == "ab.fr") platform.files["ab.fr"].bytes = "theirs";
+    };
+    EXPECT_EQ(1, run_with(platform, {"ab.x"}));
+    EXPECT_EQ(report(20, Failure::file_appeared, Operation::open, "ab.fr"), platform.errors);
+    EXPECT_EQ("theirs", platform.files["ab.fr"].bytes);
+}
+
+TEST(Driver, WriteFailureAtClosingTurnsTheStatusToOne) {
+    FakePlatform platform;
+    platform.files["ab.lst"].bytes = "     1  x\r\n";
+    platform.files["ab.fr"].capacity = 0;
+    EXPECT_EQ(1, run_with(platform, {"ab.x"}));
+    EXPECT_EQ("Result will be stored in ab.fr\r\nOk.\r\n\r\n", platform.output);
+    EXPECT_EQ(report(29, Failure::no_room, Operation::close, "ab.fr"), platform.errors);
+}
+
+TEST(Driver, SecondReportAtClosingAfterAFailure) {
+    // The second read fails while a record waits in the output block, and
+    // the result file has no room for it when the closing writes it out.
+    FakePlatform platform;
+    std::string listing;
+    for (int i = 0; i < 200; ++i) listing += "     1  x\r\n";
+    platform.files["ab.lst"].bytes = listing;
+    platform.files["ab.fr"].capacity = 0;
+    platform.failing_read = 2;
+    EXPECT_EQ(1, run_with(platform, {"ab.x"}));
+    EXPECT_EQ(report(30, Failure::read_failed, Operation::read, "ab.lst") +
+                  report(30, Failure::no_room, Operation::close, "ab.fr"),
+              platform.errors);
+    EXPECT_EQ("Result will be stored in ab.fr\r\n", platform.output);
+    EXPECT_EQ("", platform.files["ab.fr"].bytes);
+}
+
+}  // namespace
+}  // namespace tolvane

@@ -1,0 +1,69 @@
+#include "listing/file_name.h"
+
+#include <array>
+
+namespace tolvane {
+namespace {
+
+struct DeviceWord {
+    Piece word;
+    Device device;
+};
+
+constexpr std::array<DeviceWord, 9> k_device_words{{
+    {"CON", Device::console},
+    {"USER", Device::console},
+    {"ERR", Device::error_stream},
+    {"PRN", Device::printer},
+    {"LPT1", Device::printer},
+    {"NUL", Device::null_device},
+    {"COM1", Device::serial_port},
+    {"AUX", Device::serial_port},
+    {"LINE", Device::serial_port},
+}};
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace
+
+Piece prepare_name(Piece name_text) {
+    Piece name = name_text.substr(0, k_name_limit);
+    std::size_t first = name.find_first_not_of(k_blank);
+    if (first == Piece::npos) return name.substr(0, 0);
+    std::size_t last = name.find_last_not_of(k_blank);
+    return name.substr(first, last - first + 1);
+}
+
+Piece device_word(Piece prepared) { return prepared.substr(0, prepared.rfind('.')); }
+
+std::optional<Device> device_named(Piece prepared) {
+    Piece word = device_word(prepared);
+    if (word.size() < 3 || word.size() > 4) return std::nullopt;
+    for (const DeviceWord& entry : k_device_words) {
+        if (same_name(word, entry.word)) return entry.device;
+    }
+    return std::nullopt;
+}
+
+Piece file_system_name(Piece prepared, char* storage) {
+    std::size_t stop = prepared.rfind('.');
+    if (stop == Piece::npos) stop = prepared.size();
+    Piece before = prepared.substr(0, stop);
+    std::size_t kept = before.find_last_not_of(k_blank);
+    std::size_t head = kept == Piece::npos ? 0 : kept + 1;
+    if (stop == prepared.size()) head = stop;  // no full stop: nothing is dropped
+    Piece tail = prepared.substr(stop);
+    prepared.copy(storage, head);
+    tail.copy(storage + head, tail.size());
+    return Piece(storage, head + tail.size());
+}
+
+bool same_name(Piece a, Piece b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (upper(a[i]) != upper(b[i])) return false;
+    }
+    return true;
+}
+
+}  // namespace tolvane

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+
+#include "text/text_field.h"
+
+namespace tolvane {
+
+/// The devices a name can stand for in place of a file.
+enum class Device { console, error_stream, printer, null_device, serial_port };
+
+/// The longest name the open keeps.
+inline constexpr std::size_t k_name_limit = 81;
+
+/// At most the first 81 characters of `name_text`, blanks around them removed.
+Piece prepare_name(Piece name_text);
+
+/// The device that `prepared` names: the text before its last full stop
+/// (all of it when there is none) is a device word, in any case.
+std::optional<Device> device_named(Piece prepared);
+
+/// The device word of `prepared`: the name cut just before its last full stop.
+Piece device_word(Piece prepared);
+
+/// The name as the file system gets it: blanks directly before the last full
+/// stop are dropped, as on a file system of blank-padded 8.3 names, where
+/// "abc     .lst" is "abc.lst". Writes into `storage` (at least
+/// prepared.size() characters) and returns the text written.
+Piece file_system_name(Piece prepared, char* storage);
+
+/// True when `a` and `b` are the same text, ignoring the case of ASCII letters.
+bool same_name(Piece a, Piece b);
+
+}  // namespace tolvane

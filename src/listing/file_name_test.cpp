@@ -1,0 +1,74 @@
+#include "listing/file_name.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tolvane {
+namespace {
+
+TEST(FileName, PrepareRemovesOuterBlanksAndKeepsTheFirst81) {
+    struct Case {
+        std::string text;
+        std::string prepared;
+    };
+    const Case cases[] = {
+        {"abc     .lst", "abc     .lst"},
+        {"  a b.lst  ", "a b.lst"},
+        {"          ", ""},
+        {std::string(81, 'x') + "yz", std::string(81, 'x')},
+        {std::string(80, 'x') + " y", std::string(80, 'x')},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.prepared, prepare_name(c.text)) << c.text;
+}
+
+TEST(FileName, DeviceWordsStandBeforeTheLastFullStop) {
+    struct Case {
+        Piece name;
+        std::optional<Device> device;
+    };
+    const Case cases[] = {
+        {"con.lst", Device::console},   {"CON.fr", Device::console},
+        {"Con.lst", Device::console},   {"user.lst", Device::console},
+        {"err.fr", Device::error_stream}, {"prn.lst", Device::printer},
+        {"lpt1.lst", Device::printer},  {"nul.fr", Device::null_device},
+        {"NUL", Device::null_device},   {"com1.lst", Device::serial_port},
+        {"aux.fr", Device::serial_port}, {"line.lst", Device::serial_port},
+        {"con     .lst", std::nullopt}, {"nulls.lst", std::nullopt},
+        {"co.lst", std::nullopt},       {"con.x.lst", std::nullopt},
+        {"a/con.lst", std::nullopt},    {"conx.lst", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.device, device_named(c.name)) << c.name;
+    EXPECT_EQ("con", device_word("con.lst"));
+    EXPECT_EQ("NUL", device_word("NUL"));
+}
+
+TEST(FileName, BlanksDirectlyBeforeTheLastFullStopAreDropped) {
+    struct Case {
+        std::string prepared;
+        std::string system;
+    };
+    const Case cases[] = {
+        {"abc     .lst", "abc.lst"},
+        {"ab   .lst", "ab.lst"},
+        {"my file.lst", "my file.lst"},
+        {"a b  .c  .fr", "a b  .c.fr"},
+        {"abc.lst", "abc.lst"},
+        {"no dot", "no dot"},
+        {".lst", ".lst"},
+    };
+    for (const Case& c : cases) {
+        std::string storage(c.prepared.size(), '?');
+        EXPECT_EQ(c.system, file_system_name(c.prepared, storage.data())) << c.prepared;
+    }
+}
+
+TEST(FileName, SameNameIgnoresTheCaseOfLetters) {
+    EXPECT_TRUE(same_name("Abc.LST", "aBC.lst"));
+    EXPECT_FALSE(same_name("abc.lst", "abc.fr"));
+    EXPECT_FALSE(same_name("ab", "abc"));
+    EXPECT_FALSE(same_name("a\xe9", "a\xc9"));
+}
+
+}  // namespace
+}  // namespace tolvane

@@ -1,0 +1,157 @@
+#include "listing/files.h"
+
+#include <new>
+
+namespace tolvane {
+namespace {
+
+Target target_of(Device device) {
+    switch (device) {
+        case Device::console: return Target::console;
+        case Device::error_stream: return Target::error_stream;
+        case Device::printer: return Target::printer;
+        case Device::null_device: return Target::null_device;
+        case Device::serial_port: return Target::serial_port;
+    }
+    return Target::disk;
+}
+
+bool same_file(const FileStatus& a, const FileStatus& b) {
+    return a.exists && b.exists && a.device == b.device && a.inode == b.inode;
+}
+
+}  // namespace
+
+Files::~Files() {
+    for (std::size_t i = 0; i < connection_count_; ++i) {
+        platform().release(connections_[i]->block);
+        connections_[i]->~Connection();
+        platform().release(connections_[i]);
+    }
+}
+
+void Files::open_file(std::int16_t unit, Piece name_text) {
+    Piece prepared = prepare_name(name_text);
+    std::optional<Device> device = device_named(prepared);
+    char storage[k_name_limit];
+    Piece name = device ? device_word(prepared) : file_system_name(prepared, storage);
+
+    bool shared_device = same_name(name, "CON") || same_name(name, "NUL");
+    for (std::size_t i = 0; i < connection_count_ && !shared_device; ++i) {
+        if (connections_[i]->connected && same_name(connections_[i]->name(), name)) {
+            report_failure(console_, Failure::name_in_use, Operation::open, {name});
+        }
+    }
+
+    Target target = device ? target_of(*device) : Target::disk;
+    Connection& connection = make_connection(unit, name, target);
+    switch (target) {
+        case Target::disk: {
+            FileStatus existing = platform().status(name);
+            if (existing.exists) refuse_same_file(existing, name);
+            open_on_system(connection, existing.exists ? Creation::existing_only : Creation::exclusive);
+            connection.identity = platform().status(connection.handle);
+            break;
+        }
+        case Target::null_device:
+            open_on_system(connection, Creation::existing_only);
+            break;
+        case Target::console:
+        case Target::error_stream:
+        case Target::printer:
+        case Target::serial_port:
+            // Standard streams are open already, and the serial port is
+            // never read or written: the second open of it is refused.
+            break;
+    }
+    connection.connected = true;
+}
+
+Connection& Files::make_connection(std::int16_t unit, Piece name, Target target) {
+    void* memory = console_.allocate(sizeof(Connection), Operation::open, {name});
+    Connection* connection = new (memory) Connection;
+    connections_[connection_count_++] = connection;
+    connection->unit = unit;
+    name.copy(connection->name_storage.data(), name.size());
+    connection->name_length = name.size();
+    connection->target = target;
+    connection->block_size = target == Target::disk ? k_disk_block : k_device_block;
+    connection->block = static_cast<char*>(
+        console_.allocate(connection->block_size, Operation::open, {name}));
+    return *connection;
+}
+
+void Files::refuse_same_file(const FileStatus& existing, Piece name) {
+    // Writing the result over the listing would destroy the listing while
+    // it is read: a link to the connected listing is a name already in use.
+    for (std::size_t i = 0; i < connection_count_; ++i) {
+        const Connection& other = *connections_[i];
+        if (other.connected && other.target == Target::disk && same_file(other.identity, existing)) {
+            report_failure(console_, Failure::name_in_use, Operation::open, {name});
+        }
+    }
+}
+
+void Files::open_on_system(Connection& connection, Creation creation) {
+    Piece system_name =
+        connection.target == Target::null_device ? platform().null_device_name() : connection.name();
+    SystemError last = SystemError::none;
+    for (Access access : {Access::read_write, Access::read_only, Access::write_only}) {
+        OpenResult opened = platform().open(system_name, access, creation);
+        if (opened.error == SystemError::none) {
+            connection.handle = opened.handle;
+            connection.has_handle = true;
+            connection.access = access;
+            connection.writing = creation == Creation::exclusive;
+            return;
+        }
+        last = opened.error;
+    }
+    // The reason the last attempt was refused chooses the report.
+    report_failure(console_, open_failure(last), Operation::open, {connection.name()});
+}
+
+Connection& Files::connection(std::int16_t unit) {
+    for (std::size_t i = 0; i < connection_count_; ++i) {
+        if (connections_[i]->unit == unit) return *connections_[i];
+    }
+    return *connections_[0];
+}
+
+void Files::prepare_to_write(Connection& connection) {
+    if (connection.writing) return;
+    if (connection.has_handle) {
+        SystemError error = platform().cut_at_position(connection.handle);
+        if (error != SystemError::none) {
+            report_failure(console_, write_failure(error), Operation::write, {connection.name()});
+        }
+    }
+    connection.writing = true;
+}
+
+void Files::write_out(Connection& connection, Operation operation) {
+    std::size_t count = connection.block_count;
+    if (count == 0) return;
+    connection.block_count = 0;
+    TransferResult result = platform().write(connection.handle, connection.block, count);
+    if (result.error != SystemError::none) {
+        report_failure(console_, write_failure(result.error), operation, {connection.name()});
+    }
+}
+
+void Files::close_files() {
+    for (std::size_t i = 0; i < connection_count_; ++i) {
+        Connection& connection = *connections_[i];
+        if (!connection.connected || connection.closed) continue;
+        if (connection.writing) {
+            // Cleared first: when this write fails, its report ends the run
+            // and the closing resumes here without trying the write again.
+            connection.writing = false;
+            if (connection.has_handle) write_out(connection, Operation::close);
+        }
+        connection.closed = true;
+        if (connection.has_handle) platform().close(connection.handle);
+    }
+}
+
+}  // namespace tolvane

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "console/console.h"
+#include "listing/file_name.h"
+#include "platform/platform.h"
+#include "text/text_field.h"
+
+namespace tolvane {
+
+inline constexpr std::int16_t k_listing_unit = 11;
+inline constexpr std::int16_t k_result_unit = 12;
+
+/// Block sizes: a disk file moves 1024 bytes at a time, a device 132.
+inline constexpr std::size_t k_disk_block = 1024;
+inline constexpr std::size_t k_device_block = 132;
+
+/// What a unit is connected to.
+enum class Target { disk, console, error_stream, printer, null_device, serial_port };
+
+/// One open unit: the file or device behind it and its block.
+struct Connection {
+    std::int16_t unit = 0;
+    std::array<char, k_name_limit> name_storage{};
+    std::size_t name_length = 0;
+    Target target = Target::disk;
+    Handle handle;  // no handle for a device that opens nothing
+    bool has_handle = false;
+    Access access = Access::read_write;
+    bool writing = false;  // created by the open, or cut before its first record
+    bool connected = false;
+    bool closed = false;
+    FileStatus identity;
+
+    char* block = nullptr;
+    std::size_t block_size = 0;
+    std::size_t block_count = 0;     // bytes held: read in, or not yet written out
+    std::size_t block_position = 0;  // next byte to read
+    bool input_ended = false;        // a read met the end of the data
+
+    Piece name() const { return Piece(name_storage.data(), name_length); }
+};
+
+/// The file connections of the run, in the order they were made.
+class Files final : public ClosingStep {
+public:
+    explicit Files(Console& console) : console_(console) {}
+    ~Files();
+    Files(const Files&) = delete;
+    Files& operator=(const Files&) = delete;
+
+    Console& console() { return console_; }
+    Platform& platform() { return console_.platform(); }
+
+    /// Connects `unit` to the file or device named by `name_text`, creating
+    /// an empty file when none exists; a refused open reports and ends the run.
+    void open_file(std::int16_t unit, Piece name_text);
+
+    /// The connection of `unit`, which is open.
+    Connection& connection(std::int16_t unit);
+
+    /// Before the first record of an existing file: cuts it at its position.
+    void prepare_to_write(Connection& connection);
+
+    /// Writes the bytes the output block holds and empties it; a refused
+    /// write reports under `operation`. The bytes are never written twice.
+    void write_out(Connection& connection, Operation operation);
+
+    /// Writes out what the output blocks still hold and closes every file,
+    /// in connection order; after a failure it goes on where it stopped.
+    void close_files() override;
+
+private:
+    Connection& make_connection(std::int16_t unit, Piece name, Target target);
+    void open_on_system(Connection& connection, Creation creation);
+    void refuse_same_file(const FileStatus& existing, Piece name);
+
+    Console& console_;
+    std::array<Connection*, 2> connections_{};
+    std::size_t connection_count_ = 0;
+};
+
+}  // namespace tolvane

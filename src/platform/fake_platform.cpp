@@ -1,0 +1,126 @@
+#include "platform/fake_platform.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace tolvane {
+namespace {
+
+constexpr std::intptr_t k_first_file_handle = 3;
+
+}  // namespace
+
+FakePlatform::FakePlatform() = default;
+
+FakePlatform::~FakePlatform() {
+    for (void* memory : live_) std::free(memory);
+}
+
+FileStatus FakePlatform::status(std::string_view name) {
+    auto found = files.find(name);
+    if (found == files.end()) return FileStatus{};
+    FileStatus status;
+    status.exists = true;
+    status.is_directory = found->second.directory;
+    status.is_regular = !found->second.directory;
+    status.inode = found->second.inode;
+    return status;
+}
+
+FileStatus FakePlatform::status(Handle handle) {
+    return status(handles_[static_cast<std::size_t>(handle.value - k_first_file_handle)].name);
+}
+
+OpenResult FakePlatform::open(std::string_view name, Access access, Creation creation) {
+    opened_names.emplace_back(name);
+    if (creation == Creation::exclusive) {
+        if (before_creation) before_creation(name);
+        if (files.count(name) != 0) return OpenResult{Handle{}, SystemError::already_exists};
+        std::size_t slash = name.rfind('/');
+        if (slash != std::string_view::npos && files.count(name.substr(0, slash)) == 0) {
+            return OpenResult{Handle{}, SystemError::not_found};
+        }
+        File created;
+        files.emplace(std::string(name), created);
+    }
+    auto found = files.find(name);
+    if (found == files.end()) return OpenResult{Handle{}, SystemError::not_found};
+    File& file = found->second;
+    if (file.inode == 0) file.inode = next_inode_++;
+    if (file.directory) return OpenResult{Handle{}, SystemError::access_denied};
+    if (file.read_only && access != Access::read_only) {
+        return OpenResult{Handle{}, SystemError::access_denied};
+    }
+    handles_.push_back(OpenFile{std::string(name), access});
+    return OpenResult{Handle{k_first_file_handle + static_cast<std::intptr_t>(handles_.size()) - 1},
+                      SystemError::none};
+}
+
+TransferResult FakePlatform::read(Handle handle, char* buffer, std::size_t size) {
+    if (handle.value == 0) {
+        std::size_t count = std::min(size, input.size());
+        if (read_limit) count = std::min(count, read_limit(size));
+        input.copy(buffer, count);
+        input.erase(0, count);
+        return TransferResult{count, SystemError::none};
+    }
+    if (++read_count_ == failing_read) return TransferResult{0, SystemError::other};
+    OpenFile& open_file = handles_[static_cast<std::size_t>(handle.value - k_first_file_handle)];
+    if (open_file.access == Access::write_only) return TransferResult{0, SystemError::other};
+    const std::string& bytes = files[open_file.name].bytes;
+    std::size_t count = std::min(size, bytes.size() - std::min(open_file.position, bytes.size()));
+    if (read_limit) count = std::min(count, read_limit(size));
+    bytes.copy(buffer, count, open_file.position);
+    open_file.position += count;
+    return TransferResult{count, SystemError::none};
+}
+
+TransferResult FakePlatform::write(Handle handle, const char* bytes, std::size_t size) {
+    if (handle.value == 1 || handle.value == 2) {
+        std::string& stream = handle.value == 1 ? output : errors;
+        std::size_t room = handle.value == 1 ? output_capacity - std::min(output_capacity, stream.size())
+                                             : size;
+        std::size_t count = std::min(room, size);
+        stream.append(bytes, count);
+        return TransferResult{count, count < size ? SystemError::no_room : SystemError::none};
+    }
+    OpenFile& open_file = handles_[static_cast<std::size_t>(handle.value - k_first_file_handle)];
+    if (open_file.access == Access::read_only) return TransferResult{0, SystemError::access_denied};
+    File& file = files[open_file.name];
+    std::size_t room = file.capacity - std::min(file.capacity, open_file.position);
+    std::size_t count = std::min(room, size);
+    if (file.bytes.size() < open_file.position + count) file.bytes.resize(open_file.position + count);
+    file.bytes.replace(open_file.position, count, bytes, count);
+    open_file.position += count;
+    return TransferResult{count, count < size ? SystemError::no_room : SystemError::none};
+}
+
+SystemError FakePlatform::cut_at_position(Handle handle) {
+    OpenFile& open_file = handles_[static_cast<std::size_t>(handle.value - k_first_file_handle)];
+    if (open_file.access == Access::read_only) return SystemError::access_denied;
+    File& file = files[open_file.name];
+    file.bytes.resize(std::min(file.bytes.size(), open_file.position));
+    return SystemError::none;
+}
+
+void FakePlatform::close(Handle handle) {
+    handles_[static_cast<std::size_t>(handle.value - k_first_file_handle)].open = false;
+}
+
+void* FakePlatform::allocate(std::size_t size) {
+    if (++allocation_count_ == failing_allocation) return nullptr;
+    void* memory = std::malloc(size == 0 ? 1 : size);
+    live_.push_back(memory);
+    return memory;
+}
+
+void FakePlatform::release(void* memory) {
+    if (memory == nullptr) return;
+    auto found = std::find(live_.begin(), live_.end(), memory);
+    if (found != live_.end()) live_.erase(found);
+    std::free(memory);
+}
+
+void FakePlatform::exit(int status) { throw FakeExit{status}; }
+
+}  // namespace tolvane

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace tolvane {
+
+/// Thrown by FakePlatform::exit so that a test sees how the run ended.
+struct FakeExit {
+    int status;
+};
+
+/// An in-memory system for tests: files in a map, captured standard
+/// streams, and seams that make any operation fail on request.
+class FakePlatform final : public Platform {
+public:
+    struct File {
+        std::string bytes;
+        bool directory = false;
+        bool read_only = false;                            // refuses write access
+        std::size_t capacity = static_cast<std::size_t>(-1);  // a full device beyond this
+        std::uint64_t inode = 0;
+    };
+
+    FakePlatform();
+    ~FakePlatform() override;
+
+    std::map<std::string, File, std::less<>> files;
+    std::string input;   // what standard input delivers
+    std::string output;  // what was written to standard output
+    std::string errors;  // what was written to standard error
+    std::size_t output_capacity = static_cast<std::size_t>(-1);
+
+    /// The n-th allocation (counting from 1) finds no memory; 0: none fails.
+    std::size_t failing_allocation = 0;
+    /// Runs just before an exclusive creation, to let a file appear.
+    std::function<void(std::string_view name)> before_creation;
+    /// How many bytes the next read of a file may deliver at most, given
+    /// what was asked for; lets a test cut the data at any boundary.
+    std::function<std::size_t(std::size_t asked)> read_limit;
+    /// The n-th read of a file (counting from 1) fails; 0: none fails.
+    std::size_t failing_read = 0;
+
+    std::size_t allocations_live() const { return live_.size(); }
+    std::vector<std::string> opened_names;  // every name given to open, in order
+
+    Handle standard_input() override { return Handle{0}; }
+    Handle standard_output() override { return Handle{1}; }
+    Handle standard_error() override { return Handle{2}; }
+    std::string_view null_device_name() override { return "/dev/null"; }
+    FileStatus status(std::string_view name) override;
+    FileStatus status(Handle handle) override;
+    OpenResult open(std::string_view name, Access access, Creation creation) override;
+    TransferResult read(Handle handle, char* buffer, std::size_t size) override;
+    TransferResult write(Handle handle, const char* bytes, std::size_t size) override;
+    SystemError cut_at_position(Handle handle) override;
+    void close(Handle handle) override;
+    bool is_terminal(Handle) override { return false; }
+    void* allocate(std::size_t size) override;
+    void release(void* memory) override;
+    [[noreturn]] void exit(int status) override;
+
+private:
+    struct OpenFile {
+        std::string name;
+        Access access;
+        std::size_t position = 0;
+        bool open = true;
+    };
+
+    std::vector<OpenFile> handles_;
+    std::vector<void*> live_;
+    std::size_t allocation_count_ = 0;
+    std::size_t read_count_ = 0;
+    std::uint64_t next_inode_ = 1;
+};
+
+}  // namespace tolvane

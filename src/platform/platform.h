@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace tolvane {
+
+/// What went wrong in a system call, in the terms the tool's reports need.
+enum class SystemError {
+    none,
+    not_found,       // the name, or a directory on its path, does not exist
+    access_denied,   // permission refused, or the name is a directory
+    already_exists,  // exclusive creation found a file of that name
+    no_handle,       // the process or the system has no free file handle
+    invalid,         // the system rejects the name or the request as invalid
+    no_room,         // the device is full: nothing or only part was stored
+    broken_pipe,     // the reader of a pipe or socket has gone away
+    no_memory,
+    other,
+};
+
+/// A connection to an open file or stream, as the system numbers it.
+struct Handle {
+    std::intptr_t value = -1;
+    friend bool operator==(Handle, Handle) = default;
+};
+
+enum class Access { read_write, read_only, write_only };
+
+enum class Creation { existing_only, exclusive };
+
+/// What the system reports of a name or an open handle.
+struct FileStatus {
+    bool exists = false;
+    bool is_directory = false;
+    bool is_regular = false;
+    std::uint64_t device = 0;  // with `inode`, says whether two names are one file
+    std::uint64_t inode = 0;
+};
+
+struct OpenResult {
+    Handle handle;
+    SystemError error = SystemError::none;
+};
+
+struct TransferResult {
+    std::size_t count = 0;  // bytes moved before `error`, if any
+    SystemError error = SystemError::none;
+};
+
+/// The operations the tool needs of the operating system. Everything above
+/// this layer reaches the system only through them, so a test can stand in a
+/// fake system and make any of them fail.
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    virtual Handle standard_input() = 0;
+    virtual Handle standard_output() = 0;
+    virtual Handle standard_error() = 0;
+
+    /// The name under which the system offers its null device.
+    virtual std::string_view null_device_name() = 0;
+
+    /// Attributes of `name` (following links); `exists` false when it has none.
+    virtual FileStatus status(std::string_view name) = 0;
+    /// Attributes of an open handle.
+    virtual FileStatus status(Handle handle) = 0;
+
+    /// Opens `name` with `access`; never opens a directory; `exclusive`
+    /// creates a new file with permission bits 0644 (less the umask) or fails.
+    virtual OpenResult open(std::string_view name, Access access, Creation creation) = 0;
+
+    /// Reads up to `size` bytes; a count of 0 without error is end of input.
+    virtual TransferResult read(Handle handle, char* buffer, std::size_t size) = 0;
+
+    /// Writes all `size` bytes, going on after short writes; stops at the first error.
+    virtual TransferResult write(Handle handle, const char* bytes, std::size_t size) = 0;
+
+    /// Removes everything from the handle's current position to the end of
+    /// the file; does nothing for a target that is not a regular file.
+    virtual SystemError cut_at_position(Handle handle) = 0;
+
+    virtual void close(Handle handle) = 0;
+
+    /// True when the handle is a terminal.
+    virtual bool is_terminal(Handle handle) = 0;
+
+    /// Obtains `size` bytes of memory; nullptr when there is none.
+    virtual void* allocate(std::size_t size) = 0;
+    virtual void release(void* memory) = 0;
+
+    /// Ends the process with `status`.
+    [[noreturn]] virtual void exit(int status) = 0;
+};
+
+}  // namespace tolvane

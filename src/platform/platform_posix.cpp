@@ -1,0 +1,149 @@
+#include "platform/platform_posix.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tolvane {
+namespace {
+
+SystemError from_errno(int error) {
+    switch (error) {
+        case 0: return SystemError::none;
+        case ENOENT:
+        case ENOTDIR:
+        case ELOOP: return SystemError::not_found;
+        case EACCES:
+        case EPERM:
+        case EISDIR:
+        case EROFS:
+        case ETXTBSY: return SystemError::access_denied;
+        case EEXIST: return SystemError::already_exists;
+        case EMFILE:
+        case ENFILE: return SystemError::no_handle;
+        case EINVAL:
+        case ENAMETOOLONG: return SystemError::invalid;
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG: return SystemError::no_room;
+        case EPIPE: return SystemError::broken_pipe;
+        case ENOMEM: return SystemError::no_memory;
+        default: return SystemError::other;
+    }
+}
+
+int fd(Handle handle) { return static_cast<int>(handle.value); }
+
+FileStatus from_stat(const struct stat& info) {
+    FileStatus status;
+    status.exists = true;
+    status.is_directory = S_ISDIR(info.st_mode);
+    status.is_regular = S_ISREG(info.st_mode);
+    status.device = static_cast<std::uint64_t>(info.st_dev);
+    status.inode = static_cast<std::uint64_t>(info.st_ino);
+    return status;
+}
+
+int open_flags(Access access) {
+    switch (access) {
+        case Access::read_write: return O_RDWR;
+        case Access::read_only: return O_RDONLY;
+        case Access::write_only: return O_WRONLY;
+    }
+    return O_RDONLY;
+}
+
+}  // namespace
+
+PosixPlatform::PosixPlatform() { std::signal(SIGPIPE, SIG_IGN); }
+
+Handle PosixPlatform::standard_input() { return Handle{STDIN_FILENO}; }
+Handle PosixPlatform::standard_output() { return Handle{STDOUT_FILENO}; }
+Handle PosixPlatform::standard_error() { return Handle{STDERR_FILENO}; }
+
+std::string_view PosixPlatform::null_device_name() { return "/dev/null"; }
+
+FileStatus PosixPlatform::status(std::string_view name) {
+    struct stat info {};
+    if (::stat(std::string(name).c_str(), &info) != 0) return FileStatus{};
+    return from_stat(info);
+}
+
+FileStatus PosixPlatform::status(Handle handle) {
+    struct stat info {};
+    if (::fstat(fd(handle), &info) != 0) return FileStatus{};
+    return from_stat(info);
+}
+
+OpenResult PosixPlatform::open(std::string_view name, Access access, Creation creation) {
+    std::string path(name);
+    int flags = open_flags(access) | O_CLOEXEC;
+    if (creation == Creation::exclusive) flags |= O_CREAT | O_EXCL;
+    int opened;
+    do {
+        opened = ::open(path.c_str(), flags, 0644);
+    } while (opened < 0 && errno == EINTR);
+    if (opened < 0) return OpenResult{Handle{}, from_errno(errno)};
+    // Linux opens a directory for reading; the tool treats a directory as a
+    // name it may not open, as the system it comes from did.
+    struct stat info {};
+    if (::fstat(opened, &info) == 0 && S_ISDIR(info.st_mode)) {
+        ::close(opened);
+        return OpenResult{Handle{}, SystemError::access_denied};
+    }
+    return OpenResult{Handle{opened}, SystemError::none};
+}
+
+TransferResult PosixPlatform::read(Handle handle, char* buffer, std::size_t size) {
+    for (;;) {
+        ssize_t got = ::read(fd(handle), buffer, size);
+        if (got >= 0) return TransferResult{static_cast<std::size_t>(got), SystemError::none};
+        if (errno != EINTR) return TransferResult{0, from_errno(errno)};
+    }
+}
+
+TransferResult PosixPlatform::write(Handle handle, const char* bytes, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        ssize_t put = ::write(fd(handle), bytes + done, size - done);
+        if (put > 0) {
+            done += static_cast<std::size_t>(put);
+        } else if (put == 0) {
+            return TransferResult{done, SystemError::no_room};
+        } else if (errno != EINTR) {
+            // A handle opened for reading only refuses the write: access denied.
+            SystemError error = errno == EBADF ? SystemError::access_denied : from_errno(errno);
+            return TransferResult{done, error};
+        }
+    }
+    return TransferResult{done, SystemError::none};
+}
+
+SystemError PosixPlatform::cut_at_position(Handle handle) {
+    struct stat info {};
+    if (::fstat(fd(handle), &info) != 0) return from_errno(errno);
+    // A device or a pipe has no length to cut.
+    if (!S_ISREG(info.st_mode)) return SystemError::none;
+    off_t position = ::lseek(fd(handle), 0, SEEK_CUR);
+    if (position < 0) return from_errno(errno);
+    if (::ftruncate(fd(handle), position) == 0) return SystemError::none;
+    // ftruncate says EBADF or EINVAL for a handle not open for writing.
+    if (errno == EBADF || errno == EINVAL) return SystemError::access_denied;
+    return from_errno(errno);
+}
+
+void PosixPlatform::close(Handle handle) { ::close(fd(handle)); }
+
+bool PosixPlatform::is_terminal(Handle handle) { return ::isatty(fd(handle)) == 1; }
+
+void* PosixPlatform::allocate(std::size_t size) { return std::malloc(size); }
+
+void PosixPlatform::release(void* memory) { std::free(memory); }
+
+void PosixPlatform::exit(int status) { ::_exit(status); }
+
+}  // namespace tolvane

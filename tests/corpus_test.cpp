@@ -1,0 +1,55 @@
+// Converts every listing of the corpus directory and compares the result
+// file with the expected one, byte for byte.
+#include <dirent.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "run_tool.h"
+
+namespace tolvane_test {
+namespace {
+
+std::vector<std::string> corpus_cases() {
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(TOLVANE_CORPUS_DIR)) {
+        while (dirent* entry = readdir(dir)) {
+            std::string name = entry->d_name;
+            const std::string suffix = ".lst";
+            if (name.size() > suffix.size() && name.ends_with(suffix)) {
+                names.push_back(name.substr(0, name.size() - suffix.size()));
+            }
+        }
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(Corpus, EveryListingConvertsToItsExpectedResult) {
+    std::vector<std::string> cases = corpus_cases();
+    ASSERT_FALSE(cases.empty()) << "no listings in " << TOLVANE_CORPUS_DIR;
+    const std::string corpus = TOLVANE_CORPUS_DIR;
+    for (const std::string& name : cases) {
+        SCOPED_TRACE(name);
+        ScratchDirectory scratch;
+        scratch.write(name + ".lst", read_file(corpus + "/" + name + ".lst"));
+        RunResult result = run_tool(scratch.path(), RunOptions{.arguments = {name + ".x"}});
+        EXPECT_EQ("Result will be stored in " + name + ".fr\r\nOk.\r\n\r\n", result.output);
+        EXPECT_EQ("", result.errors);
+        EXPECT_EQ(0, result.status);
+        std::string expected = read_file(corpus + "/" + name + ".expected.fr");
+        std::string actual = scratch.read(name + ".fr");
+        auto differ = std::mismatch(expected.begin(), expected.end(), actual.begin(), actual.end());
+        EXPECT_TRUE(expected == actual)
+            << "result differs from " << name << ".expected.fr at byte "
+            << (differ.first - expected.begin()) << " (" << expected.size() << " bytes expected, "
+            << actual.size() << " written)";
+    }
+}
+
+}  // namespace
+}  // namespace tolvane_test

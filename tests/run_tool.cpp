@@ -1,0 +1,169 @@
+#include "run_tool.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace tolvane_test {
+namespace {
+
+constexpr uid_t k_nobody = 65534;
+
+/// The tool's binary, copied where an unprivileged user can run it: the
+/// build tree may sit under a directory only root can enter.
+const std::string& reachable_binary() {
+    static const std::string path = [] {
+        char pattern[] = "/tmp/tolvane-bin-XXXXXX";
+        if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
+        chmod(pattern, 0755);
+        std::string copy = std::string(pattern) + "/tolvane";
+        std::ofstream(copy, std::ios::binary) << read_file(TOLVANE_BINARY);
+        chmod(copy.c_str(), 0755);
+        return copy;
+    }();
+    return path;
+}
+
+void remove_tree(const std::string& path) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0) return;
+    if (S_ISDIR(info.st_mode)) {
+        chmod(path.c_str(), 0700);
+        if (DIR* dir = opendir(path.c_str())) {
+            while (dirent* entry = readdir(dir)) {
+                std::string name = entry->d_name;
+                if (name != "." && name != "..") remove_tree(path + "/" + name);
+            }
+            closedir(dir);
+        }
+        rmdir(path.c_str());
+    } else {
+        unlink(path.c_str());
+    }
+}
+
+void redirect(const std::string& path, int flags, int target) {
+    int fd = open(path.c_str(), flags, 0600);
+    if (fd < 0) _exit(126);
+    dup2(fd, target);
+    close(fd);
+}
+
+}  // namespace
+
+ScratchDirectory::ScratchDirectory() {
+    char pattern[] = "/tmp/tolvane-test-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+    chmod(path_.c_str(), 0777);
+}
+
+ScratchDirectory::~ScratchDirectory() { remove_tree(path_); }
+
+void ScratchDirectory::write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(*this / name, std::ios::binary) << bytes;
+}
+
+std::string ScratchDirectory::read(const std::string& name) const { return read_file(*this / name); }
+
+bool ScratchDirectory::exists(const std::string& name) const {
+    struct stat info {};
+    return lstat((*this / name).c_str(), &info) == 0;
+}
+
+std::map<std::string, std::string> ScratchDirectory::contents() const {
+    std::map<std::string, std::string> entries;
+    if (DIR* dir = opendir(path_.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            std::string name = entry->d_name;
+            if (name == "." || name == "..") continue;
+            struct stat info {};
+            lstat((*this / name).c_str(), &info);
+            if (S_ISDIR(info.st_mode)) {
+                entries[name] = "<dir>";
+            } else if (S_ISLNK(info.st_mode)) {
+                char target[4096];
+                ssize_t length = readlink((*this / name).c_str(), target, sizeof target);
+                entries[name] = "-> " + std::string(target, length > 0 ? static_cast<std::size_t>(length) : 0);
+            } else {
+                entries[name] = read(name);
+            }
+        }
+        closedir(dir);
+    }
+    return entries;
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+RunResult run_tool(const std::string& directory, const RunOptions& options) {
+    ScratchDirectory capture;
+    std::string input_path = options.input ? capture / "stdin" : "/dev/null";
+    if (options.input) capture.write("stdin", *options.input);
+    std::string output_path = options.output_path.empty() ? capture / "stdout" : options.output_path;
+    std::string errors_path = capture / "stderr";
+    const std::string& binary = options.unprivileged ? reachable_binary() : std::string(TOLVANE_BINARY);
+
+    pid_t child = fork();
+    if (child < 0) throw std::runtime_error("fork failed");
+    if (child == 0) {
+        redirect(input_path, O_RDONLY, 0);
+        redirect(output_path, O_WRONLY | O_CREAT | O_TRUNC, 1);
+        redirect(errors_path, O_WRONLY | O_CREAT | O_TRUNC, 2);
+        if (chdir(directory.c_str()) != 0) _exit(126);
+        if (options.unprivileged && geteuid() == 0) {
+            if (setgroups(0, nullptr) != 0 || setgid(k_nobody) != 0 || setuid(k_nobody) != 0) _exit(126);
+        }
+        if (options.open_files_limit >= 0) {
+            rlimit limit{static_cast<rlim_t>(options.open_files_limit),
+                         static_cast<rlim_t>(options.open_files_limit)};
+            if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(126);
+        }
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>("tolvane"));
+        for (const std::string& argument : options.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(binary.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    RunResult result;
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (options.output_path.empty()) result.output = capture.read("stdout");
+    result.errors = capture.read("stderr");
+    return result;
+}
+
+std::string escaped(const std::string& bytes) {
+    std::string text;
+    for (unsigned char c : bytes) {
+        if (c == '\r') text += "\\r";
+        else if (c == '\n') text += "\\n";
+        else if (c == '\\') text += "\\\\";
+        else if (c >= 0x20 && c < 0x7f) text += static_cast<char>(c);
+        else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            text += hex;
+        }
+    }
+    return text;
+}
+
+}  // namespace tolvane_test

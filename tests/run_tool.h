@@ -1,0 +1,56 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tolvane_test {
+
+/// A fresh directory under /tmp, removed with everything in it at the end.
+/// Open to every user, so that the tool can run in it as an unprivileged one.
+class ScratchDirectory {
+public:
+    ScratchDirectory();
+    ~ScratchDirectory();
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+    void write(const std::string& name, const std::string& bytes) const;
+    std::string read(const std::string& name) const;
+    bool exists(const std::string& name) const;
+    /// Every entry of the directory (not recursive) with its bytes; a
+    /// directory or a link shows as "<dir>" or "-> target".
+    std::map<std::string, std::string> contents() const;
+
+private:
+    std::string path_;
+};
+
+struct RunOptions {
+    std::vector<std::string> arguments;
+    std::optional<std::string> input;  // standard input's bytes; none: /dev/null
+    std::string output_path;           // standard output goes here when set (/dev/full)
+    bool unprivileged = false;         // run as user and group 65534 when root
+    int open_files_limit = -1;         // RLIMIT_NOFILE for the tool when >= 0
+};
+
+struct RunResult {
+    std::string output;
+    std::string errors;
+    int status = -1;  // exit status, or -1 when a signal ended the tool
+};
+
+/// Runs the tool in `directory` and returns what it wrote and its status.
+RunResult run_tool(const std::string& directory, const RunOptions& options);
+
+/// `bytes` with control and non-ASCII bytes escaped, for failure messages.
+std::string escaped(const std::string& bytes);
+
+/// Whole contents of the file at `path`.
+std::string read_file(const std::string& path);
+
+}  // namespace tolvane_test
