@@ -119,11 +119,22 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
     std::string errors_path = capture / "stderr";
     const std::string& binary = options.unprivileged ? reachable_binary() : std::string(TOLVANE_BINARY);
 
+    int pipe_ends[2] = {-1, -1};
+    if (options.output_to_closed_pipe) {
+        if (pipe(pipe_ends) != 0) throw std::runtime_error("pipe failed");
+        close(pipe_ends[0]);
+    }
+
     pid_t child = fork();
     if (child < 0) throw std::runtime_error("fork failed");
     if (child == 0) {
         redirect(input_path, O_RDONLY, 0);
-        redirect(output_path, O_WRONLY | O_CREAT | O_TRUNC, 1);
+        if (options.output_to_closed_pipe) {
+            dup2(pipe_ends[1], 1);
+            close(pipe_ends[1]);
+        } else {
+            redirect(output_path, O_WRONLY | O_CREAT | O_TRUNC, 1);
+        }
         redirect(errors_path, O_WRONLY | O_CREAT | O_TRUNC, 2);
         if (chdir(directory.c_str()) != 0) _exit(126);
         if (options.unprivileged && geteuid() == 0) {
@@ -141,11 +152,12 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
         execv(binary.c_str(), argv.data());
         _exit(127);
     }
+    if (options.output_to_closed_pipe) close(pipe_ends[1]);
     int status = 0;
     waitpid(child, &status, 0);
     RunResult result;
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (options.output_path.empty()) result.output = capture.read("stdout");
+    if (options.output_path.empty() && !options.output_to_closed_pipe) result.output = capture.read("stdout");
     result.errors = capture.read("stderr");
     return result;
 }

@@ -34,6 +34,7 @@ struct RunOptions {
     std::vector<std::string> arguments;
     std::optional<std::string> input;  // standard input's bytes; none: /dev/null
     std::string output_path;           // standard output goes here when set (/dev/full)
+    bool output_to_closed_pipe = false;  // standard output is a pipe nobody reads
     bool unprivileged = false;         // run as user and group 65534 when root
     int open_files_limit = -1;         // RLIMIT_NOFILE for the tool when >= 0
 };
