@@ -136,6 +136,9 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
             redirect(output_path, O_WRONLY | O_CREAT | O_TRUNC, 1);
         }
         redirect(errors_path, O_WRONLY | O_CREAT | O_TRUNC, 2);
+        // The tool gets the three standard streams and nothing else, whatever
+        // the test runner left open.
+        for (int fd = 3; fd < 1024; ++fd) close(fd);
         if (chdir(directory.c_str()) != 0) _exit(126);
         if (options.unprivileged && geteuid() == 0) {
             if (setgroups(0, nullptr) != 0 || setgid(k_nobody) != 0 || setuid(k_nobody) != 0) _exit(126);

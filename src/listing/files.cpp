@@ -57,11 +57,17 @@ void Files::open_file(std::int16_t unit, Piece name_text) {
             open_on_system(connection, Creation::existing_only);
             break;
         case Target::console:
+            connection.handle = platform().standard_input();
+            connection.terminal_input = platform().is_terminal(connection.handle);
+            connection.terminal_console =
+                connection.terminal_input && platform().is_terminal(platform().standard_output());
+            break;
         case Target::error_stream:
         case Target::printer:
         case Target::serial_port:
             // Standard streams are open already, and the serial port is
-            // never read or written: the second open of it is refused.
+            // never read or written: the result's open of the same device
+            // word is refused before any record could reach it.
             break;
     }
     connection.connected = true;
@@ -100,7 +106,7 @@ void Files::open_on_system(Connection& connection, Creation creation) {
         OpenResult opened = platform().open(system_name, access, creation);
         if (opened.error == SystemError::none) {
             connection.handle = opened.handle;
-            connection.has_handle = true;
+            connection.owns_handle = true;
             connection.access = access;
             connection.writing = creation == Creation::exclusive;
             return;
@@ -120,7 +126,7 @@ Connection& Files::connection(std::int16_t unit) {
 
 void Files::prepare_to_write(Connection& connection) {
     if (connection.writing) return;
-    if (connection.has_handle) {
+    if (connection.owns_handle) {
         SystemError error = platform().cut_at_position(connection.handle);
         if (error != SystemError::none) {
             report_failure(console_, write_failure(error), Operation::write, {connection.name()});
@@ -147,10 +153,10 @@ void Files::close_files() {
             // Cleared first: when this write fails, its report ends the run
             // and the closing resumes here without trying the write again.
             connection.writing = false;
-            if (connection.has_handle) write_out(connection, Operation::close);
+            if (connection.owns_handle) write_out(connection, Operation::close);
         }
         connection.closed = true;
-        if (connection.has_handle) platform().close(connection.handle);
+        if (connection.owns_handle) platform().close(connection.handle);
     }
 }
 

@@ -27,8 +27,10 @@ struct Connection {
     std::array<char, k_name_limit> name_storage{};
     std::size_t name_length = 0;
     Target target = Target::disk;
-    Handle handle;  // no handle for a device that opens nothing
-    bool has_handle = false;
+    Handle handle;             // standard input for the console
+    bool owns_handle = false;  // the open made `handle`: it is cut, written and closed
+    bool terminal_input = false;   // the console reads lines as a terminal delivers them
+    bool terminal_console = false;  // standard input and output are both terminals
     Access access = Access::read_write;
     bool writing = false;  // created by the open, or cut before its first record
     bool connected = false;

@@ -12,6 +12,16 @@ constexpr std::int16_t k_end_of_input = -1;
 
 bool is_filler(char c) { return c == '\x1a' || c == '\0'; }
 
+/// One read of the connection into its block; a refused read reports.
+Piece read_block(Files& files, Connection& connection) {
+    TransferResult got =
+        files.platform().read(connection.handle, connection.block, connection.block_size);
+    if (got.error != SystemError::none) {
+        report_failure(files.console(), Failure::read_failed, Operation::read, {connection.name()});
+    }
+    return Piece(connection.block, got.count);
+}
+
 /// Cuts a byte stream into lines, one block at a time. A line is followed
 /// in constant memory whatever its length: beyond column 80 only its end
 /// and whether it closes with filler still matter.
@@ -39,15 +49,10 @@ private:
     std::size_t left() const { return connection_.block_count - connection_.block_position; }
 
     bool refill() {
-        TransferResult got =
-            files_.platform().read(connection_.handle, connection_.block, connection_.block_size);
-        if (got.error != SystemError::none) {
-            report_failure(files_.console(), Failure::read_failed, Operation::read,
-                           {connection_.name()});
-        }
+        Piece got = read_block(files_, connection_);
         connection_.block_position = 0;
-        connection_.block_count = got.count;
-        return got.count > 0;
+        connection_.block_count = got.size();
+        return !got.empty();
     }
 
     // Columns 1 to 80: each byte is kept. Returns true at the line's LF.
@@ -151,12 +156,54 @@ private:
     bool skipping_ = false;
 };
 
+bool only_filler(Piece bytes) { return std::all_of(bytes.begin(), bytes.end(), is_filler); }
+
+/// A line typed at the terminal: one delivery of at most a block, the rest
+/// of a longer line dropped. Ctrl-Z before Enter, a delivery of nothing but
+/// Ctrl-Z and NUL bytes, or an empty one (Ctrl-D) ends the input.
+std::int16_t read_terminal_line(Files& files, Connection& connection, ListingRecord& record) {
+    Console& console = files.console();
+    // The prompt for a line starts on a line of its own.
+    if (connection.terminal_console) console.end_pending_line();
+    Piece line = read_block(files, connection);
+    Piece text = line.substr(0, line.find_first_of("\r\n"));
+    Piece ended = line;
+    if (!ended.empty() && ended.back() == '\n') ended.remove_suffix(1);
+    if (!ended.empty() && ended.back() == '\r') ended.remove_suffix(1);
+    if (line.empty() || only_filler(line) || (!ended.empty() && ended.back() == '\x1a')) {
+        connection.input_ended = true;
+        return k_end_of_input;
+    }
+    // The rest of a line longer than the block belongs to no record.
+    while (line.back() != '\n') {
+        line = read_block(files, connection);
+        if (line.empty()) break;
+    }
+    assign(record, text.substr(0, k_columns));
+    // Enter has ended the line on the screen.
+    if (connection.terminal_console) console.set_line_pending(false);
+    return 0;
+}
+
 }  // namespace
 
 std::int16_t read_listing_record(Files& files, ListingRecord& record) {
     Connection& connection = files.connection(k_listing_unit);
-    if (connection.input_ended || !connection.has_handle) return k_end_of_input;
-    return LineCutter(files, connection).read(record);
+    if (connection.input_ended) return k_end_of_input;
+    switch (connection.target) {
+        case Target::disk:
+        case Target::null_device:
+            return LineCutter(files, connection).read(record);
+        case Target::console:
+            if (connection.terminal_input) return read_terminal_line(files, connection, record);
+            return LineCutter(files, connection).read(record);
+        case Target::error_stream:
+        case Target::printer:
+        case Target::serial_port:
+            break;
+    }
+    // Never reached: a listing on these devices makes the result's open fail.
+    return k_end_of_input;
 }
 
 }  // namespace tolvane
