@@ -103,5 +103,74 @@ TEST(Failures, ReadAndAnnouncementWrites) {
     for (const Case& c : cases) check(c);
 }
 
+std::string listing_of(int selected_lines) {
+    std::string listing = "\fPAGE 1\r\n";
+    for (int i = 1; i <= selected_lines; ++i) listing += "     " + std::to_string(i % 10) + "  0123456789\r\n";
+    return listing;
+}
+
+TEST(Failures, ResultWritesThatAreRefused) {
+    const std::string small = listing_of(3);    // 36 bytes of results: written at the end
+    const std::string large = listing_of(200);  // 2400 bytes: a full block goes out at once
+    const std::string old_result = "old result\r\n";
+    auto with_files = [](std::map<std::string, std::string> files, std::string mode_name = "") {
+        return [files, mode_name](const ScratchDirectory& s) {
+            for (const auto& [name, bytes] : files) s.write(name, bytes);
+            if (!mode_name.empty()) chmod((s / mode_name).c_str(), 0444);
+        };
+    };
+    auto full_result = [](std::string listing) {
+        return [listing](const ScratchDirectory& s) {
+            s.write("ab.lst", listing);
+            symlink("/dev/full", (s / "ab.fr").c_str());
+        };
+    };
+    auto linked_result = [](bool hard) {
+        return [hard](const ScratchDirectory& s) {
+            s.write("ab.lst", "     1  keep me\r\n");
+            if (hard) link((s / "ab.lst").c_str(), (s / "ab.fr").c_str());
+            else symlink("ab.lst", (s / "ab.fr").c_str());
+        };
+    };
+    const Case cases[] = {
+        {"read-only result", with_files({{"ab.lst", small}, {"ab.fr", old_result}}, "ab.fr"),
+         {.arguments = {"ab.x"}, .unprivileged = true}, k_announced_ab,
+         report("28", "6421", ": WRITE(ab.fr)"), {{"ab.lst", small}, {"ab.fr", old_result}}},
+        {"full device while writing", full_result(large), {.arguments = {"ab.x"}}, k_announced_ab,
+         report("28", "6422", ": WRITE(ab.fr)"), {{"ab.lst", large}, {"ab.fr", "-> /dev/full"}}},
+        {"full device at the end", full_result(small), {.arguments = {"ab.x"}},
+         "Result will be stored in ab.fr\r\nOk.\r\n\r\n", report("29", "6422", ": CLOSE(ab.fr)"),
+         {{"ab.lst", small}, {"ab.fr", "-> /dev/full"}}},
+        {"result is a link to the listing", linked_result(false), {.arguments = {"ab.x"}},
+         k_announced_ab, open_report("20", "6413", "ab.fr"),
+         {{"ab.lst", "     1  keep me\r\n"}, {"ab.fr", "-> ab.lst"}}},
+        {"result is a hard link to the listing", linked_result(true), {.arguments = {"ab.x"}},
+         k_announced_ab, open_report("20", "6413", "ab.fr"),
+         {{"ab.lst", "     1  keep me\r\n"}, {"ab.fr", "     1  keep me\r\n"}}},
+    };
+    for (const Case& c : cases) check(c);
+}
+
+TEST(Failures, ReadOnlyResultWithoutSelectedLinesIsKept) {
+    ScratchDirectory scratch;
+    scratch.write("ab.lst", "no source lines\r\n");
+    scratch.write("ab.fr", "old\r\n");
+    chmod((scratch / "ab.fr").c_str(), 0444);
+    RunResult result = run_tool(scratch.path(), {.arguments = {"ab.x"}, .unprivileged = true});
+    EXPECT_EQ("Result will be stored in ab.fr\r\nOk.\r\n\r\n", result.output);
+    EXPECT_EQ("", result.errors);
+    EXPECT_EQ(0, result.status);
+    EXPECT_EQ("old\r\n", scratch.read("ab.fr"));
+}
+
+TEST(Failures, ReadOnlyListingIsReadNormally) {
+    ScratchDirectory scratch;
+    scratch.write("ab.lst", "     1  x\r\n");
+    chmod((scratch / "ab.lst").c_str(), 0444);
+    RunResult result = run_tool(scratch.path(), {.arguments = {"ab.x"}, .unprivileged = true});
+    EXPECT_EQ(0, result.status);
+    EXPECT_EQ("x\r\n", scratch.read("ab.fr"));
+}
+
 }  // namespace
 }  // namespace tolvane_test
