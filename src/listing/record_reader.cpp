@@ -174,12 +174,12 @@ std::int16_t read_terminal_line(Files& files, Connection& connection, ListingRec
         connection.input_ended = true;
         return k_end_of_input;
     }
+    assign(record, text.substr(0, k_columns));
     // The rest of a line longer than the block belongs to no record.
     while (line.back() != '\n') {
         line = read_block(files, connection);
         if (line.empty()) break;
     }
-    assign(record, text.substr(0, k_columns));
     // Enter has ended the line on the screen.
     if (connection.terminal_console) console.set_line_pending(false);
     return 0;
