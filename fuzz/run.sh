@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Builds one libFuzzer harness and runs it for a given time.
+#   bash fuzz/run.sh records 600        # ten minutes of the record reader
+#   bash fuzz/run.sh command_line 30    # a short run of the command-line cutting
+# Every file in fuzz/regressions/NAME is run first: findings kept there must
+# stay fixed. New findings are written to fuzz/regressions/NAME as well.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+name=${1:?harness: records or command_line}
+seconds=${2:-60}
+
+missing=()
+command -v clang++ >/dev/null || missing+=(clang)
+ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 || missing+=(libclang-rt-14-dev)
+if [ ${#missing[@]} -gt 0 ]; then
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+fi
+
+case "$name" in
+  records)
+    sources=(src/console/console.cpp src/console/failure_report.cpp src/driver/command_line.cpp
+             src/driver/driver.cpp src/listing/file_name.cpp src/listing/files.cpp
+             src/listing/line_filter.cpp src/listing/record_reader.cpp src/listing/record_writer.cpp
+             src/text/text_field.cpp src/platform/fake_platform.cpp) ;;
+  command_line)
+    sources=(src/driver/command_line.cpp src/text/text_field.cpp) ;;
+  *) echo "unknown harness: $name" >&2; exit 2 ;;
+esac
+
+work=build-fuzz/$name
+mkdir -p "$work/corpus" "fuzz/regressions/$name"
+binary=build-fuzz/${name}_fuzz
+clang++ -std=c++20 -O1 -g -Isrc -Wall -Wextra -Werror \
+  -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+  "fuzz/${name}_fuzz.cpp" "${sources[@]}" -o "$binary"
+
+# Known findings first, then a fresh run from the seeds.
+if compgen -G "fuzz/regressions/$name/*" >/dev/null; then
+  "$binary" -runs=0 fuzz/regressions/$name/*
+fi
+"$binary" -max_total_time="$seconds" -print_final_stats=1 \
+  -artifact_prefix="fuzz/regressions/$name/" "$work/corpus" "fuzz/seeds/$name"
