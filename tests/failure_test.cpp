@@ -80,6 +80,18 @@ TEST(Failures, OpensThatAreRefused) {
         {"listing may not be created", [](auto& s) { make_directory(s, "ro", 0555); },
          {.arguments = {"ro/ab.x"}, .unprivileged = true}, "Result will be stored in ro/ab.fr\r\n",
          open_report("19", "6414", "ro/ab.lst"), {{"ro", "<dir>"}}},
+    };
+    for (const Case& c : cases) check(c);
+}
+
+// A low limit on open files leaves the tool no handle for the listing, or
+// none for the result. This needs the static tool: a dynamically linked one
+// takes a handle to load its libraries, and the sanitizers' runtimes take
+// handles of their own, so the sanitizer build leaves these cases to the
+// release build.
+TEST(Failures, NoFreeHandle) {
+    if (!TOLVANE_STATIC_BINARY) GTEST_SKIP() << "the tool is linked dynamically in this build";
+    const Case cases[] = {
         {"no handle for the listing", nullptr, {.arguments = {"ab.x"}, .open_files_limit = 3},
          k_announced_ab, open_report("19", "6417", "ab.lst"), {}},
         {"no handle for the result", nullptr, {.arguments = {"ab.x"}, .open_files_limit = 4},

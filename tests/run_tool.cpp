@@ -149,16 +149,24 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
             if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(126);
         }
         std::vector<char*> argv;
-        argv.push_back(const_cast<char*>("tolvane"));
+        std::string memory_report = capture / "peak";
+        if (options.measure_memory) {
+            argv.push_back(const_cast<char*>("peak_memory"));
+            argv.push_back(memory_report.data());
+            argv.push_back(const_cast<char*>(binary.c_str()));
+        } else {
+            argv.push_back(const_cast<char*>("tolvane"));
+        }
         for (const std::string& argument : options.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
-        execv(binary.c_str(), argv.data());
+        execv(options.measure_memory ? TOLVANE_PEAK_MEMORY : binary.c_str(), argv.data());
         _exit(127);
     }
     if (options.output_to_closed_pipe) close(pipe_ends[1]);
     int status = 0;
     waitpid(child, &status, 0);
     RunResult result;
+    if (options.measure_memory) result.peak_memory_kib = std::atol(capture.read("peak").c_str());
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     if (options.output_path.empty() && !options.output_to_closed_pipe) result.output = capture.read("stdout");
     result.errors = capture.read("stderr");

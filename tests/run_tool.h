@@ -37,12 +37,14 @@ struct RunOptions {
     bool output_to_closed_pipe = false;  // standard output is a pipe nobody reads
     bool unprivileged = false;         // run as user and group 65534 when root
     int open_files_limit = -1;         // RLIMIT_NOFILE for the tool when >= 0
+    bool measure_memory = false;       // fill in RunResult::peak_memory_kib
 };
 
 struct RunResult {
     std::string output;
     std::string errors;
     int status = -1;  // exit status, or -1 when a signal ended the tool
+    long peak_memory_kib = 0;  // the tool's peak resident set, when measured
 };
 
 /// Runs the tool in `directory` and returns what it wrote and its status.
