@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Times tolvane on a 256 MiB listing against dd with the same 1024-byte
-# blocks (no program that moves data in such blocks can be faster) and
+# blocks (the floor for a program that reads and writes such blocks) and
 # against an awk one-liner that keeps the same lines, and reports the peak
 # memory for a small listing, the big one and a single line of 256 MiB.
 #
@@ -20,7 +20,7 @@ cmake -S "$repo" -B "$repo/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$repo/build" --target tolvane >/dev/null
 tool=$repo/build/tolvane
 
-# The two big inputs, their copies and results need about 1.2 GiB at once.
+# The big listing, dd's copy and both results take about 0.9 GiB at once.
 if [ "$(df -Pk /tmp | awk 'NR == 2 { print $4 }')" -lt $((1200 * 1024)) ]; then
     echo "run.sh: less than 1.2 GiB free in /tmp" >&2
     exit 1
@@ -67,10 +67,12 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : 
 median_ratio() { paste <(printf '%s' "$1") <(printf '%s' "$2") | awk '{ print $1 / $2 }' | median | awk '{ printf "%.2f", $1 }'; }
 seconds() { printf '%s' "$1" | median | awk '{ printf "%.3f s", $1 / 1e6 }'; }
 
-# Peak resident set and CPU seconds in user and system code of "$@".
+# Prints the row $1: the peak resident set of "${@:2}", and the CPU time it
+# spent in user and in system code, which tells where a slow run's time goes.
 peak() {
-    /usr/bin/time -f '%M KiB   (user %U s, system %S s)' -o usage "$@" >/dev/null
-    cat usage
+    /usr/bin/time -f '%M %U %S' -o usage "${@:2}" >/dev/null
+    read -r kib user system <usage
+    printf '  %-24s %6s KiB   user %s s, system %s s\n' "$1" "$kib" "$user" "$system"
 }
 
 # Prints the table row $2 for listing $1: the tool in turns with dd, and
@@ -106,14 +108,14 @@ race() {
 run_tool small
 run_awk small
 cmp small.fr small.awk # the tool and awk must agree, or the race is meaningless
-small_peak=$(peak "$tool" small.x)
+small_peak=$(peak "tool, listing 1 MiB" "$tool" small.x)
 
 echo "$tool against dd and $awk_name, $rounds rounds: median times, median per-round ratios"
 printf '%-18s %10s %10s %10s %8s %9s\n' input tool dd awk tool/dd tool/awk
 race big "listing 256 MiB" with-awk
 cmp big.fr big.awk
-big_peak=$(peak "$tool" big.x)
-dd_peak=$(peak dd if=big.lst of=copy bs=1024 status=none)
+big_peak=$(peak "tool, listing 256 MiB" "$tool" big.x)
+dd_peak=$(peak "dd, listing 256 MiB" dd if=big.lst of=copy bs=1024 status=none)
 rm big.*
 
 {
@@ -123,13 +125,10 @@ rm big.*
 } >one.lst
 race one "one line 256 MiB"
 printf '%72s\r\n' '' | tr ' ' x | cmp - one.fr
-one_peak=$(peak "$tool" one.x)
+one_peak=$(peak "tool, one line 256 MiB" "$tool" one.x)
 
 echo
-echo "peak resident set (GNU time), and CPU time of that run:"
-echo "  tool, listing 1 MiB:     $small_peak"
-echo "  tool, listing 256 MiB:   $big_peak"
-echo "  tool, one line 256 MiB:  $one_peak"
-echo "  dd,   listing 256 MiB:   $dd_peak"
+echo "peak resident set (GNU time) and CPU time of one run:"
+printf '%s\n' "$small_peak" "$big_peak" "$one_peak" "$dd_peak"
 echo
 echo "goal: tool/dd <= 1.2 (about 6x ahead of mawk), the same few MiB for all three inputs"
