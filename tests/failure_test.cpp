@@ -163,6 +163,16 @@ TEST(Failures, ResultWritesThatAreRefused) {
     for (const Case& c : cases) check(c);
 }
 
+TEST(Failures, ReportWithStandardErrorClosedHarmsNoFile) {
+    ScratchDirectory scratch;
+    scratch.write("ab.lst", "     1  x\r\n");
+    make_directory(scratch, "ab.fr");
+    RunResult result = run_tool(scratch.path(), {.arguments = {"ab.x"}, .errors_closed = true});
+    EXPECT_EQ(k_announced_ab, result.output);
+    EXPECT_EQ(1, result.status);
+    EXPECT_EQ("     1  x\r\n", scratch.read("ab.lst"));
+}
+
 TEST(Failures, ReadOnlyResultWithoutSelectedLinesIsKept) {
     ScratchDirectory scratch;
     scratch.write("ab.lst", "no source lines\r\n");

@@ -136,6 +136,7 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
             redirect(output_path, O_WRONLY | O_CREAT | O_TRUNC, 1);
         }
         redirect(errors_path, O_WRONLY | O_CREAT | O_TRUNC, 2);
+        if (options.errors_closed) close(2);
         // The tool gets the three standard streams and nothing else, whatever
         // the test runner left open.
         for (int fd = 3; fd < 1024; ++fd) close(fd);

@@ -59,7 +59,20 @@ int open_flags(Access access) {
 
 }  // namespace
 
-PosixPlatform::PosixPlatform() { std::signal(SIGPIPE, SIG_IGN); }
+PosixPlatform::PosixPlatform() {
+    std::signal(SIGPIPE, SIG_IGN);
+    // Started with standard error closed, the tool would open the listing
+    // or the result file as handle 2 and write its failure reports into it.
+    // The null device takes the handle instead: the reports are lost, as
+    // they would have been, and no file is harmed.
+    if (::fcntl(STDERR_FILENO, F_GETFD) < 0 && errno == EBADF) {
+        int null_device = ::open("/dev/null", O_WRONLY);
+        if (null_device >= 0 && null_device != STDERR_FILENO) {
+            ::dup2(null_device, STDERR_FILENO);
+            ::close(null_device);
+        }
+    }
+}
 
 Handle PosixPlatform::standard_input() { return Handle{STDIN_FILENO}; }
 Handle PosixPlatform::standard_output() { return Handle{STDOUT_FILENO}; }

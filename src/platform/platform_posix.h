@@ -8,7 +8,8 @@ namespace tolvane {
 class PosixPlatform final : public Platform {
 public:
     /// Makes a write to a closed pipe an error of that write rather than a
-    /// signal that kills the process.
+    /// signal that kills the process, and keeps handle 2 from ever naming
+    /// one of the tool's files.
     PosixPlatform();
 
     Handle standard_input() override;
