@@ -117,13 +117,6 @@ void Files::open_on_system(Connection& connection, Creation creation) {
     report_failure(console_, open_failure(last), Operation::open, {connection.name()});
 }
 
-Connection& Files::connection(std::int16_t unit) {
-    for (std::size_t i = 0; i < connection_count_; ++i) {
-        if (connections_[i]->unit == unit) return *connections_[i];
-    }
-    return *connections_[0];
-}
-
 void Files::prepare_to_write(Connection& connection) {
     if (connection.writing) return;
     if (connection.owns_handle) {

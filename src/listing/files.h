@@ -62,7 +62,10 @@ public:
     void open_file(std::int16_t unit, Piece name_text);
 
     /// The connection of `unit`, which is open.
-    Connection& connection(std::int16_t unit);
+    Connection& connection(std::int16_t unit) {
+        Connection* first = connections_[0];
+        return first->unit == unit ? *first : *connections_[1];
+    }
 
     /// Before the first record of an existing file: cuts it at its position.
     void prepare_to_write(Connection& connection);

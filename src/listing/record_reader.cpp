@@ -22,9 +22,9 @@ Piece read_block(Files& files, Connection& connection) {
     return Piece(connection.block, got.count);
 }
 
-/// Cuts a byte stream into lines, one block at a time. A line is followed
-/// in constant memory whatever its length: beyond column 80 only its end
-/// and whether it closes with filler still matter.
+/// Cuts a byte stream into lines, one block at a time, a span of bytes at a
+/// time. A line is followed in constant memory whatever its length: beyond
+/// column 80 only its end and whether it closes with filler still matter.
 class LineCutter {
 public:
     LineCutter(Files& files, Connection& connection) : files_(files), connection_(connection) {}
@@ -34,20 +34,30 @@ public:
             if (connection_.block_position == connection_.block_count && !refill()) {
                 return end_of_data(record);
             }
-            if (skipping_) {
-                if (skip_to_line_end()) return deliver(record, columns_);
-            } else if (columns_ < k_columns) {
-                if (copy_column()) return deliver(record, columns_);
-            } else if (pass_long_line()) {
+            const char* start = connection_.block + connection_.block_position;
+            std::size_t size = connection_.block_count - connection_.block_position;
+            const char* line_feed = static_cast<const char*>(std::memchr(start, '\n', size));
+            std::size_t span = line_feed ? static_cast<std::size_t>(line_feed - start) : size;
+            if (!skipping_) {
+                // The text stops at the first CR; the rest up to the LF is
+                // skipped. When the LF is in sight, a CR past column 80 can
+                // change nothing, so the search stops there.
+                std::size_t searched = span;
+                if (line_feed) searched = std::min(span, k_columns - std::min(columns_, k_columns));
+                const char* carriage = static_cast<const char*>(std::memchr(start, '\r', searched));
+                if (carriage) span = static_cast<std::size_t>(carriage - start);
+                keep(start, span);
+                if (carriage) line_end_seen();
+            }
+            connection_.block_position += span;
+            if (line_feed && connection_.block + connection_.block_position == line_feed) {
+                ++connection_.block_position;
                 return deliver(record, columns_);
             }
         }
     }
 
 private:
-    const char* next() const { return connection_.block + connection_.block_position; }
-    std::size_t left() const { return connection_.block_count - connection_.block_position; }
-
     bool refill() {
         Piece got = read_block(files_, connection_);
         connection_.block_position = 0;
@@ -55,76 +65,32 @@ private:
         return !got.empty();
     }
 
-    // Columns 1 to 80: each byte is kept. Returns true at the line's LF.
-    bool copy_column() {
-        char c = *next();
-        ++connection_.block_position;
-        if (c == '\n') return true;
-        if (c == '\r') {
-            line_end_seen();
-            return false;
-        }
-        text_[columns_] = c;
-        note(c, columns_);
-        ++columns_;
-        return false;
-    }
-
-    // Beyond column 80: find the line's end, remembering only whether the
-    // line so far ends in a run of filler.
-    bool pass_long_line() {
-        const char* start = next();
-        std::size_t size = left();
-        const char* line_feed = static_cast<const char*>(std::memchr(start, '\n', size));
-        std::size_t span = line_feed ? static_cast<std::size_t>(line_feed - start) : size;
-        const char* carriage = static_cast<const char*>(std::memchr(start, '\r', span));
-        if (carriage) span = static_cast<std::size_t>(carriage - start);
-        note_span(start, span);
-        connection_.block_position += span;
-        if (carriage) {
-            ++connection_.block_position;
-            line_end_seen();
-            return false;
-        }
-        if (line_feed) {
-            ++connection_.block_position;
-            return true;
-        }
-        return false;
-    }
-
-    // After a CR: nothing up to the LF belongs to the record.
-    bool skip_to_line_end() {
-        const char* line_feed = static_cast<const char*>(std::memchr(next(), '\n', left()));
-        if (!line_feed) {
-            connection_.block_position = connection_.block_count;
-            return false;
-        }
-        connection_.block_position += static_cast<std::size_t>(line_feed - next()) + 1;
-        return true;
-    }
-
-    void note(char c, std::size_t column) {
-        if (!is_filler(c)) {
-            data_seen_ = true;
-            run_start_ = k_no_run;
-        } else if (run_start_ == k_no_run) {
-            run_start_ = column;
-        }
-    }
-
-    void note_span(const char* start, std::size_t span) {
+    // Text of the line: what falls in the first 80 columns is kept. Only
+    // the last non-filler byte matters for the end filler, and it is
+    // usually the span's last.
+    void keep(const char* start, std::size_t span) {
         if (span == 0) return;
+        if (columns_ < k_columns) {
+            // A copy of fixed length is a few vector moves; the bytes past
+            // the span land in spare room and are never delivered.
+            const char* block_end = connection_.block + connection_.block_count;
+            if (block_end - start >= static_cast<std::ptrdiff_t>(k_columns)) {
+                std::memcpy(text_ + columns_, start, k_columns);
+            } else {
+                std::memcpy(text_ + columns_, start, std::min(span, k_columns - columns_));
+            }
+        }
         const char* last = start + span;
         const char* data = std::find_if_not(std::make_reverse_iterator(last),
                                             std::make_reverse_iterator(start), is_filler)
                                .base();
         if (data != start) {
             data_seen_ = true;
-            run_start_ = data == last ? k_no_run : k_columns;
+            run_start_ = data == last ? k_no_run : columns_ + static_cast<std::size_t>(data - start);
         } else if (run_start_ == k_no_run) {
-            run_start_ = k_columns;
+            run_start_ = columns_;
         }
+        columns_ += span;
     }
 
     // A CR ends the record's text: what came before it is data, filler or not.
@@ -143,17 +109,19 @@ private:
     }
 
     std::int16_t deliver(ListingRecord& record, std::size_t columns) {
-        assign(record, Piece(text_, columns));
+        std::size_t kept = std::min(columns, k_columns);
+        std::memcpy(record.data(), text_, k_columns);
+        std::fill(record.data() + kept, record.data() + k_columns, k_blank);
         return 0;
     }
 
     Files& files_;
     Connection& connection_;
-    char text_[k_columns];
-    std::size_t columns_ = 0;
-    std::size_t run_start_ = k_no_run;  // column where the line's closing run of filler began
+    char text_[2 * k_columns];  // the first 80 columns, and room for whole-width copies
+    std::size_t columns_ = 0;           // bytes of text so far, also beyond column 80
+    std::size_t run_start_ = k_no_run;  // column where the text's closing run of filler began
     bool data_seen_ = false;            // a byte before that run, or a CR, is data
-    bool skipping_ = false;
+    bool skipping_ = false;             // past the CR: nothing more belongs to the text
 };
 
 bool only_filler(Piece bytes) { return std::all_of(bytes.begin(), bytes.end(), is_filler); }

@@ -46,6 +46,15 @@ void write_result_record(Files& files, Piece text) {
         write_console_line(files, connection, text);
         return;
     }
+    std::size_t room = connection.block_size - connection.block_count;
+    if (text.size() + 2 <= room) {
+        // The usual case: the whole record fits in the block as it stands.
+        char* out = connection.block + connection.block_count;
+        std::memcpy(out, text.data(), text.size());
+        std::memcpy(out + text.size(), "\r\n", 2);
+        connection.block_count += text.size() + 2;
+        return;
+    }
     append(files, connection, text);
     append(files, connection, "\r\n");
 }

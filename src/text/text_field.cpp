@@ -1,6 +1,7 @@
 #include "text/text_field.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tolvane {
 
@@ -18,8 +19,18 @@ std::int32_t find_character(Piece text, char c) {
 }
 
 std::int32_t trimmed_length(Piece text) {
-    std::size_t last = text.find_last_not_of(k_blank);
-    return last == Piece::npos ? 0 : static_cast<std::int32_t>(last + 1);
+    // Eight blanks at a time first: a source text is mostly blank padding.
+    constexpr std::uint64_t k_eight_blanks = 0x2020202020202020u;
+    const char* chars = text.data();
+    std::size_t length = text.size();
+    while (length >= 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, chars + length - 8, 8);
+        if (eight != k_eight_blanks) break;
+        length -= 8;
+    }
+    while (length > 0 && chars[length - 1] == k_blank) --length;
+    return static_cast<std::int32_t>(length);
 }
 
 std::size_t concatenated_length(std::initializer_list<Piece> pieces) {

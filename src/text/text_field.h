@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -43,7 +44,7 @@ void assign(TextField<N>& destination, Piece source) {
     std::size_t copied = source.size() < N ? source.size() : N;
     char* out = destination.data();
     source.copy(out, copied);
-    for (std::size_t i = copied; i < N; ++i) out[i] = k_blank;
+    std::fill(out + copied, out + N, k_blank);
 }
 
 /// Positions `start` to `end` (from 1, 1 <= start <= end <= N) of `field`.
