@@ -1,5 +1,7 @@
 // The built tool run in a scratch directory: standard output, standard
 // error, exit status and the files left behind, compared byte for byte.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -75,6 +77,36 @@ TEST(EndToEnd, CompleteRuns) {
          {{"a\"b.lst", ""}, {"a\"b.fr", ""}}},
     };
     for (const Case& c : cases) check(c);
+}
+
+TEST(EndToEnd, ResultsOfManyBlocksArriveWhole) {
+    std::string listing = "\fPAGE 1\r\n";
+    std::string expected;
+    for (int i = 0; i < 400; ++i) {
+        std::string text(static_cast<std::size_t>(i % 73 == 0 ? 1 : i % 73), static_cast<char>('a' + i % 26));
+        listing += "     " + std::to_string(i % 10) + "  " + text + (i % 3 ? "\r\n" : "\n");
+        if (i % 50 == 0) listing += "%NOTE not a source line\r\n";
+        expected += text + "\r\n";
+    }
+    ScratchDirectory scratch;
+    scratch.write("ab.lst", listing);
+    RunResult result = run_tool(scratch.path(), RunOptions{.arguments = {"ab.x"}});
+    EXPECT_EQ(0, result.status);
+    EXPECT_GT(expected.size(), 10u * 1024);
+    EXPECT_TRUE(expected == scratch.read("ab.fr"));
+}
+
+TEST(EndToEnd, CreatedFilesGetMode644LessTheUmask) {
+    for (int umask : {0, 022, 077}) {
+        ScratchDirectory scratch;
+        RunResult result = run_tool(scratch.path(), RunOptions{.arguments = {"ab.x"}, .umask = umask});
+        EXPECT_EQ(0, result.status);
+        for (const char* name : {"ab.lst", "ab.fr"}) {
+            struct stat info {};
+            ASSERT_EQ(0, stat((scratch / name).c_str(), &info)) << name;
+            EXPECT_EQ(0644 & ~umask, static_cast<int>(info.st_mode & 0777)) << name << ", umask " << umask;
+        }
+    }
 }
 
 TEST(EndToEnd, TwoLetterStemConsoleIsThirtyNineBytes) {

@@ -115,6 +115,21 @@ TEST(Failures, ReadAndAnnouncementWrites) {
     for (const Case& c : cases) check(c);
 }
 
+/// The result file of listing_of(selected_lines).
+std::string records_of(int selected_lines) {
+    std::string records;
+    for (int i = 1; i <= selected_lines; ++i) records += "0123456789\r\n";
+    return records;
+}
+
+/// Gives `name` to the unprivileged user the tool runs as, so that its own
+/// permission bits, not ownership, decide what the tool may do with it.
+void give_to_nobody(const ScratchDirectory& scratch, const std::string& name) {
+    if (geteuid() == 0) {
+        if (chown((scratch / name).c_str(), 65534, 65534) != 0) ADD_FAILURE() << "chown " << name;
+    }
+}
+
 std::string listing_of(int selected_lines) {
     std::string listing = "\fPAGE 1\r\n";
     for (int i = 1; i <= selected_lines; ++i) listing += "     " + std::to_string(i % 10) + "  0123456789\r\n";
@@ -123,12 +138,17 @@ std::string listing_of(int selected_lines) {
 
 TEST(Failures, ResultWritesThatAreRefused) {
     const std::string small = listing_of(3);    // 36 bytes of results: written at the end
+    const std::string under_a_block = listing_of(80);  // 960 bytes
     const std::string large = listing_of(200);  // 2400 bytes: a full block goes out at once
     const std::string old_result = "old result\r\n";
-    auto with_files = [](std::map<std::string, std::string> files, std::string mode_name = "") {
-        return [files, mode_name](const ScratchDirectory& s) {
+    auto with_files = [](std::map<std::string, std::string> files, std::string mode_name = "",
+                         mode_t mode = 0444) {
+        return [files, mode_name, mode](const ScratchDirectory& s) {
             for (const auto& [name, bytes] : files) s.write(name, bytes);
-            if (!mode_name.empty()) chmod((s / mode_name).c_str(), 0444);
+            if (!mode_name.empty()) {
+                chmod((s / mode_name).c_str(), mode);
+                give_to_nobody(s, mode_name);
+            }
         };
     };
     auto full_result = [](std::string listing) {
@@ -144,7 +164,23 @@ TEST(Failures, ResultWritesThatAreRefused) {
             else symlink("ab.lst", (s / "ab.fr").c_str());
         };
     };
+    // 85 records of 12 bytes and one of 4 or 5: exactly one block, or one byte more.
+    const std::string one_block = listing_of(85) + "     1  ab\r\n";
+    const std::string one_block_and_a_byte = listing_of(85) + "     1  abc\r\n";
     const Case cases[] = {
+        {"exactly one block on a full device goes out at the end", full_result(one_block),
+         {.arguments = {"ab.x"}}, "Result will be stored in ab.fr\r\nOk.\r\n\r\n",
+         report("29", "6422", ": CLOSE(ab.fr)"), {{"ab.lst", one_block}, {"ab.fr", "-> /dev/full"}}},
+        {"one byte more than a block on a full device", full_result(one_block_and_a_byte),
+         {.arguments = {"ab.x"}}, k_announced_ab, report("28", "6422", ": WRITE(ab.fr)"),
+         {{"ab.lst", one_block_and_a_byte}, {"ab.fr", "-> /dev/full"}}},
+        {"file size limit", with_files({{"ab.lst", under_a_block}}),
+         {.arguments = {"ab.x"}, .file_size_limit = 500},
+         "Result will be stored in ab.fr\r\nOk.\r\n\r\n", report("29", "6422", ": CLOSE(ab.fr)"),
+         {{"ab.lst", under_a_block}, {"ab.fr", records_of(80).substr(0, 500)}}},
+        {"write-only listing", with_files({{"ab.lst", small}}, "ab.lst", 0200),
+         {.arguments = {"ab.x"}, .unprivileged = true}, k_announced_ab, report("22", "6500", ": READ(ab.lst)"),
+         {{"ab.lst", small}, {"ab.fr", ""}}},
         {"read-only result", with_files({{"ab.lst", small}, {"ab.fr", old_result}}, "ab.fr"),
          {.arguments = {"ab.x"}, .unprivileged = true}, k_announced_ab,
          report("28", "6421", ": WRITE(ab.fr)"), {{"ab.lst", small}, {"ab.fr", old_result}}},
@@ -183,6 +219,18 @@ TEST(Failures, ReadOnlyResultWithoutSelectedLinesIsKept) {
     EXPECT_EQ("", result.errors);
     EXPECT_EQ(0, result.status);
     EXPECT_EQ("old\r\n", scratch.read("ab.fr"));
+}
+
+TEST(Failures, WriteOnlyResultIsCutAndWritten) {
+    ScratchDirectory scratch;
+    scratch.write("ab.lst", "     1  new\r\n");
+    scratch.write("ab.fr", "old result, longer than the new one\r\n");
+    chmod((scratch / "ab.fr").c_str(), 0200);
+    give_to_nobody(scratch, "ab.fr");
+    RunResult result = run_tool(scratch.path(), {.arguments = {"ab.x"}, .unprivileged = true});
+    EXPECT_EQ("", result.errors);
+    EXPECT_EQ(0, result.status);
+    EXPECT_EQ("new\r\n", scratch.read("ab.fr"));
 }
 
 TEST(Failures, ReadOnlyListingIsReadNormally) {

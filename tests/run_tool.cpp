@@ -149,6 +149,12 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
                          static_cast<rlim_t>(options.open_files_limit)};
             if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(126);
         }
+        if (options.file_size_limit >= 0) {
+            rlimit limit{static_cast<rlim_t>(options.file_size_limit),
+                         static_cast<rlim_t>(options.file_size_limit)};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+        }
+        ::umask(static_cast<mode_t>(options.umask));
         std::vector<char*> argv;
         std::string memory_report = capture / "peak";
         if (options.measure_memory) {

@@ -38,6 +38,8 @@ struct RunOptions {
     bool errors_closed = false;          // the tool starts without standard error
     bool unprivileged = false;         // run as user and group 65534 when root
     int open_files_limit = -1;         // RLIMIT_NOFILE for the tool when >= 0
+    long file_size_limit = -1;         // RLIMIT_FSIZE for the tool when >= 0
+    int umask = 022;
     bool measure_memory = false;       // fill in RunResult::peak_memory_kib
 };
 

@@ -90,6 +90,14 @@ TEST(Terminal, TypedLinesWithTheScreenAlsoATerminal) {
         {"lines not selected", "title\n     2  0x\n\x04", announced + "\r\n\r\nx\r\n\r\nOk.\r\n\r\n"},
         {"a line longer than a delivery", "     1  " + std::string(200, 'y') + "\n     2  next\n\x04",
          announced + "\r\n" + std::string(71, 'y') + "\r\next\r\n\r\nOk.\r\n\r\n"},
+        {"ctrl-z at a delivery's end inside a long line",
+         "     1  " + std::string(123, 'x') + "\x1ayyy\n     2  second\n\x04",
+         announced + "\r\n" + std::string(71, 'x') + "\r\necond\r\n\r\nOk.\r\n\r\n"},
+        {"a long line ending in ctrl-z ends the input", "     1  " + std::string(200, 'y') + "\x1a\n",
+         announced + "\r\n\r\nOk.\r\n\r\n"},
+        {"ctrl-d after text delivers it and reads on", "     1  abc\x04     2  def\n\x04",
+         announced + "\r\nbc\r\nef\r\n\r\nOk.\r\n\r\n"},
+        {"ctrl-d twice after text", "     1  abc\x04\x04", announced + "\r\nbc\r\n\r\nOk.\r\n\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

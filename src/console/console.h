@@ -48,8 +48,8 @@ public:
     bool line_pending() const { return line_pending_; }
     void set_line_pending(bool pending) { line_pending_ = pending; }
 
-    /// Writes `bytes` to standard output; a refused write reports `failure`
-    /// against `name` under the write frame.
+    /// Writes `bytes` to standard output; a refused write reports against
+    /// `name` under the write frame.
     void write_checked(Piece bytes, Piece name);
 
     /// Writes the owed CR LF, if any, without checking; the line stays pending.

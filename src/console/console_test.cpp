@@ -88,7 +88,6 @@ TEST(Console, StopAfterAnnouncementEndsBothLines) {
     EXPECT_EQ("Result will be stored in ab.fr", platform.output);
     EXPECT_EQ(0, exit_status_of([&] { console.stop_with_message("Ok."); }));
     EXPECT_EQ("Result will be stored in ab.fr\r\nOk.\r\n<closed>\r\n", platform.output);
-    EXPECT_EQ(39u, platform.output.size() - 8);
 }
 
 TEST(Console, StopBeforeAnnouncementWritesOneLineEnd) {

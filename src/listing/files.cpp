@@ -129,9 +129,9 @@ void Files::prepare_to_write(Connection& connection) {
 }
 
 void Files::write_out(Connection& connection, Operation operation) {
-    std::size_t count = connection.block_count;
+    std::size_t count = connection.output_count;
     if (count == 0) return;
-    connection.block_count = 0;
+    connection.output_count = 0;
     TransferResult result = platform().write(connection.handle, connection.block, count);
     if (result.error != SystemError::none) {
         report_failure(console_, write_failure(result.error), operation, {connection.name()});

@@ -39,8 +39,9 @@ struct Connection {
 
     char* block = nullptr;
     std::size_t block_size = 0;
-    std::size_t block_count = 0;     // bytes held: read in, or not yet written out
-    std::size_t block_position = 0;  // next byte to read
+    std::size_t input_count = 0;     // bytes read into the block
+    std::size_t input_position = 0;  // next of them to deliver
+    std::size_t output_count = 0;    // bytes in the block not yet written out
     bool input_ended = false;        // a read met the end of the data
 
     Piece name() const { return Piece(name_storage.data(), name_length); }
@@ -64,7 +65,7 @@ public:
     /// The connection of `unit`, which is open.
     Connection& connection(std::int16_t unit) {
         Connection* first = connections_[0];
-        return first->unit == unit ? *first : *connections_[1];
+        return first->unit == unit || connection_count_ < 2 ? *first : *connections_[1];
     }
 
     /// Before the first record of an existing file: cuts it at its position.

@@ -31,11 +31,11 @@ public:
 
     std::int16_t read(ListingRecord& record) {
         for (;;) {
-            if (connection_.block_position == connection_.block_count && !refill()) {
+            if (connection_.input_position == connection_.input_count && !refill()) {
                 return end_of_data(record);
             }
-            const char* start = connection_.block + connection_.block_position;
-            std::size_t size = connection_.block_count - connection_.block_position;
+            const char* start = connection_.block + connection_.input_position;
+            std::size_t size = connection_.input_count - connection_.input_position;
             const char* line_feed = static_cast<const char*>(std::memchr(start, '\n', size));
             std::size_t span = line_feed ? static_cast<std::size_t>(line_feed - start) : size;
             if (!skipping_) {
@@ -49,9 +49,9 @@ public:
                 keep(start, span);
                 if (carriage) line_end_seen();
             }
-            connection_.block_position += span;
-            if (line_feed && connection_.block + connection_.block_position == line_feed) {
-                ++connection_.block_position;
+            connection_.input_position += span;
+            if (line_feed && connection_.block + connection_.input_position == line_feed) {
+                ++connection_.input_position;
                 return deliver(record, columns_);
             }
         }
@@ -60,8 +60,8 @@ public:
 private:
     bool refill() {
         Piece got = read_block(files_, connection_);
-        connection_.block_position = 0;
-        connection_.block_count = got.size();
+        connection_.input_position = 0;
+        connection_.input_count = got.size();
         return !got.empty();
     }
 
@@ -73,7 +73,7 @@ private:
         if (columns_ < k_columns) {
             // A copy of fixed length is a few vector moves; the bytes past
             // the span land in spare room and are never delivered.
-            const char* block_end = connection_.block + connection_.block_count;
+            const char* block_end = connection_.block + connection_.input_count;
             if (block_end - start >= static_cast<std::ptrdiff_t>(k_columns)) {
                 std::memcpy(text_ + columns_, start, k_columns);
             } else {
@@ -126,28 +126,48 @@ private:
 
 bool only_filler(Piece bytes) { return std::all_of(bytes.begin(), bytes.end(), is_filler); }
 
-/// A line typed at the terminal: one delivery of at most a block, the rest
-/// of a longer line dropped. Ctrl-Z before Enter, a delivery of nothing but
-/// Ctrl-Z and NUL bytes, or an empty one (Ctrl-D) ends the input.
+/// A line typed at the terminal, as one or more deliveries: a delivery that
+/// fills the block without the line's LF is followed by the rest of the
+/// line. Ctrl-Z as the line's last character before its line end, a line of
+/// nothing but Ctrl-Z and NUL bytes, or an empty delivery (Ctrl-D at the
+/// start of a line) ends the input.
 std::int16_t read_terminal_line(Files& files, Connection& connection, ListingRecord& record) {
     Console& console = files.console();
     // The prompt for a line starts on a line of its own.
     if (connection.terminal_console) console.end_pending_line();
-    Piece line = read_block(files, connection);
-    Piece text = line.substr(0, line.find_first_of("\r\n"));
-    Piece ended = line;
-    if (!ended.empty() && ended.back() == '\n') ended.remove_suffix(1);
-    if (!ended.empty() && ended.back() == '\r') ended.remove_suffix(1);
-    if (line.empty() || only_filler(line) || (!ended.empty() && ended.back() == '\x1a')) {
+    Piece delivery = read_block(files, connection);
+    if (delivery.empty()) {
         connection.input_ended = true;
         return k_end_of_input;
     }
-    assign(record, text.substr(0, k_columns));
-    // The rest of a line longer than the block belongs to no record.
-    while (line.back() != '\n') {
-        line = read_block(files, connection);
-        if (line.empty()) break;
+    char text[k_columns];
+    std::size_t text_length = std::min(delivery.find_first_of("\r\n"), delivery.size());
+    text_length = std::min(text_length, k_columns);
+    delivery.copy(text, text_length);
+
+    bool filler_only = true;
+    char ending[2] = {};  // the line's last two bytes before its LF
+    std::size_t ending_length = 0;
+    for (;;) {
+        filler_only = filler_only && only_filler(delivery);
+        Piece body = delivery.back() == '\n' ? delivery.substr(0, delivery.size() - 1) : delivery;
+        for (char c : body.substr(body.size() > 2 ? body.size() - 2 : 0)) {
+            ending[0] = ending[1];
+            ending[1] = c;
+            ending_length = std::min<std::size_t>(ending_length + 1, 2);
+        }
+        if (delivery.back() == '\n' || delivery.size() < connection.block_size) break;
+        delivery = read_block(files, connection);
+        if (delivery.empty()) break;
     }
+    Piece last = Piece(ending + 2 - ending_length, ending_length);
+    if (!last.empty() && last.back() == '\r') last.remove_suffix(1);
+    bool ends_with_ctrl_z = !last.empty() && last.back() == '\x1a';
+    if (filler_only || ends_with_ctrl_z) {
+        connection.input_ended = true;
+        return k_end_of_input;
+    }
+    assign(record, Piece(text, text_length));
     // Enter has ended the line on the screen.
     if (connection.terminal_console) console.set_line_pending(false);
     return 0;

@@ -8,13 +8,13 @@ namespace {
 
 void append(Files& files, Connection& connection, Piece bytes) {
     while (!bytes.empty()) {
-        if (connection.block_count == connection.block_size) {
+        if (connection.output_count == connection.block_size) {
             files.write_out(connection, Operation::write);
         }
-        std::size_t room = connection.block_size - connection.block_count;
+        std::size_t room = connection.block_size - connection.output_count;
         std::size_t taken = std::min(room, bytes.size());
-        std::memcpy(connection.block + connection.block_count, bytes.data(), taken);
-        connection.block_count += taken;
+        std::memcpy(connection.block + connection.output_count, bytes.data(), taken);
+        connection.output_count += taken;
         bytes.remove_prefix(taken);
     }
 }
@@ -46,13 +46,13 @@ void write_result_record(Files& files, Piece text) {
         write_console_line(files, connection, text);
         return;
     }
-    std::size_t room = connection.block_size - connection.block_count;
+    std::size_t room = connection.block_size - connection.output_count;
     if (text.size() + 2 <= room) {
         // The usual case: the whole record fits in the block as it stands.
-        char* out = connection.block + connection.block_count;
+        char* out = connection.block + connection.output_count;
         std::memcpy(out, text.data(), text.size());
         std::memcpy(out + text.size(), "\r\n", 2);
-        connection.block_count += text.size() + 2;
+        connection.output_count += text.size() + 2;
         return;
     }
     append(files, connection, text);

@@ -21,8 +21,6 @@ FileStatus FakePlatform::status(std::string_view name) {
     if (found == files.end()) return FileStatus{};
     FileStatus status;
     status.exists = true;
-    status.is_directory = found->second.directory;
-    status.is_regular = !found->second.directory;
     status.inode = found->second.inode;
     return status;
 }

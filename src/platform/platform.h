@@ -33,8 +33,6 @@ enum class Creation { existing_only, exclusive };
 /// What the system reports of a name or an open handle.
 struct FileStatus {
     bool exists = false;
-    bool is_directory = false;
-    bool is_regular = false;
     std::uint64_t device = 0;  // with `inode`, says whether two names are one file
     std::uint64_t inode = 0;
 };

@@ -41,8 +41,6 @@ int fd(Handle handle) { return static_cast<int>(handle.value); }
 FileStatus from_stat(const struct stat& info) {
     FileStatus status;
     status.exists = true;
-    status.is_directory = S_ISDIR(info.st_mode);
-    status.is_regular = S_ISREG(info.st_mode);
     status.device = static_cast<std::uint64_t>(info.st_dev);
     status.inode = static_cast<std::uint64_t>(info.st_ino);
     return status;
@@ -60,7 +58,10 @@ int open_flags(Access access) {
 }  // namespace
 
 PosixPlatform::PosixPlatform() {
+    // A closed pipe or a file-size limit is an error of the write that meets
+    // it, reported like any other, not a signal that ends the tool.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     // Started with standard error closed, the tool would open the listing
     // or the result file as handle 2 and write its failure reports into it.
     // The null device takes the handle instead: the reports are lost, as

@@ -7,9 +7,9 @@ namespace tolvane {
 /// The tool's system on Linux and other POSIX systems.
 class PosixPlatform final : public Platform {
 public:
-    /// Makes a write to a closed pipe an error of that write rather than a
-    /// signal that kills the process, and keeps handle 2 from ever naming
-    /// one of the tool's files.
+    /// Makes a write to a closed pipe or past the file-size limit an error of
+    /// that write rather than a signal that kills the process, and keeps
+    /// handle 2 from ever naming one of the tool's files.
     PosixPlatform();
 
     Handle standard_input() override;
