@@ -1,6 +1,7 @@
 #include "driver/driver.h"
 
 #include "console/console.h"
+#include "listing/file_name.h"
 #include "listing/files.h"
 #include "listing/line_filter.h"
 #include "listing/record_reader.h"
@@ -16,7 +17,12 @@ constexpr Piece k_done = "Ok.";
 /// Opens `unit` under the fresh text stem + suffix, which lives only for the open.
 void open_named(Files& files, std::int16_t unit, Piece stem, Piece suffix) {
     std::size_t length = concatenated_length({stem, suffix});
-    Allocation storage(files.console(), length, Operation::open, {stem, suffix});
+    // A report that there is no memory for the name still shows the name as
+    // the open would have used it; a stem has at most 11 characters.
+    char joined[16];
+    char shown_storage[k_name_limit];
+    Piece shown = connection_name(concatenate({stem, suffix}, joined), shown_storage);
+    Allocation storage(files.console(), length, Operation::open, {shown});
     Piece name = concatenate({stem, suffix}, std::span<char>(storage.data(), length));
     files.open_file(unit, name);
 }

@@ -124,6 +124,12 @@ TEST(Driver, OutOfMemoryIsReportedWhereTheMemoryIsNeeded) {
         std::string ended = c.failing == 7 ? "\r\n\r\n" : "\r\n";
         EXPECT_EQ("Result will be stored in ab.fr" + ended, platform.output) << c.failing;
     }
+    // The report shows the name as the open would have used it.
+    FakePlatform blanks;
+    blanks.failing_allocation = 1;
+    EXPECT_EQ(1, run_with(blanks, {"abc"}));
+    EXPECT_EQ(report(19, Failure::no_memory, Operation::open, "abc.lst"), blanks.errors);
+
     FakePlatform platform;
     platform.failing_allocation = 1;
     EXPECT_EQ(1, run_with(platform, {}));

@@ -58,6 +58,11 @@ Piece file_system_name(Piece prepared, char* storage) {
     return Piece(storage, head + tail.size());
 }
 
+Piece connection_name(Piece name_text, char* storage) {
+    Piece prepared = prepare_name(name_text);
+    return device_named(prepared) ? device_word(prepared) : file_system_name(prepared, storage);
+}
+
 bool same_name(Piece a, Piece b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {

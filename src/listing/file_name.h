@@ -29,6 +29,12 @@ Piece device_word(Piece prepared);
 /// prepared.size() characters) and returns the text written.
 Piece file_system_name(Piece prepared, char* storage);
 
+/// The name an open of `name_text` connects under, and shows in its
+/// reports: prepared, cut before the full stop for a device word, and
+/// without the blanks before the last full stop for a file. Writes into
+/// `storage` (at least k_name_limit characters) when it needs to.
+Piece connection_name(Piece name_text, char* storage);
+
 /// True when `a` and `b` are the same text, ignoring the case of ASCII letters.
 bool same_name(Piece a, Piece b);
 

@@ -31,10 +31,9 @@ Files::~Files() {
 }
 
 void Files::open_file(std::int16_t unit, Piece name_text) {
-    Piece prepared = prepare_name(name_text);
-    std::optional<Device> device = device_named(prepared);
+    std::optional<Device> device = device_named(prepare_name(name_text));
     char storage[k_name_limit];
-    Piece name = device ? device_word(prepared) : file_system_name(prepared, storage);
+    Piece name = connection_name(name_text, storage);
 
     bool shared_device = same_name(name, "CON") || same_name(name, "NUL");
     for (std::size_t i = 0; i < connection_count_ && !shared_device; ++i) {
