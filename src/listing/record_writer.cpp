@@ -51,7 +51,8 @@ void write_result_record(Files& files, Piece text) {
         // The usual case: the whole record fits in the block as it stands.
         char* out = connection.block + connection.output_count;
         std::memcpy(out, text.data(), text.size());
-        std::memcpy(out + text.size(), "\r\n", 2);
+        out[text.size()] = '\r';
+        out[text.size() + 1] = '\n';
         connection.output_count += text.size() + 2;
         return;
     }
