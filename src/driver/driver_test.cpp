@@ -156,6 +156,27 @@ TEST(Driver, WriteFailureAtClosingTurnsTheStatusToOne) {
     EXPECT_EQ(report(29, Failure::no_room, Operation::close, "ab.fr"), platform.errors);
 }
 
+TEST(Driver, ResultThatFailsToCloseIsReported) {
+    struct Case {
+        std::string listing;
+        int status;
+        std::string errors;
+    };
+    const Case cases[] = {
+        {"     1  x\r\n", 1, report(29, Failure::no_room, Operation::close, "ab.fr")},
+        // Nothing was written, so nothing was lost.
+        {"no source\r\n", 0, ""},
+    };
+    for (const Case& c : cases) {
+        FakePlatform platform;
+        platform.files["ab.lst"].bytes = c.listing;
+        platform.close_error = SystemError::no_room;
+        EXPECT_EQ(c.status, run_with(platform, {"ab.x"})) << c.listing;
+        EXPECT_EQ(c.errors, platform.errors) << c.listing;
+        EXPECT_EQ("Result will be stored in ab.fr\r\nOk.\r\n\r\n", platform.output) << c.listing;
+    }
+}
+
 TEST(Driver, SecondReportAtClosingAfterAFailure) {
     // The second read fails while a record waits in the output block, and
     // the result file has no room for it when the closing writes it out.

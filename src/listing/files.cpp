@@ -131,8 +131,10 @@ void Files::write_out(Connection& connection, Operation operation) {
     std::size_t count = connection.output_count;
     if (count == 0) return;
     connection.output_count = 0;
+    connection.written = true;
     TransferResult result = platform().write(connection.handle, connection.block, count);
     if (result.error != SystemError::none) {
+        connection.write_failed = true;
         report_failure(console_, write_failure(result.error), operation, {connection.name()});
     }
 }
@@ -148,7 +150,13 @@ void Files::close_files() {
             if (connection.owns_handle) write_out(connection, Operation::close);
         }
         connection.closed = true;
-        if (connection.owns_handle) platform().close(connection.handle);
+        if (!connection.owns_handle) continue;
+        SystemError error = platform().close(connection.handle);
+        // Data the system took but could not store is lost like data it
+        // refused. After a failed write-out the loss is reported already.
+        if (error != SystemError::none && connection.written && !connection.write_failed) {
+            report_failure(console_, write_failure(error), Operation::close, {connection.name()});
+        }
     }
 }
 

@@ -33,6 +33,8 @@ struct Connection {
     bool terminal_console = false;  // standard input and output are both terminals
     Access access = Access::read_write;
     bool writing = false;  // created by the open, or cut before its first record
+    bool written = false;       // result data went to the file: its close must succeed
+    bool write_failed = false;  // a write of result data was refused and reported
     bool connected = false;
     bool closed = false;
     FileStatus identity;

@@ -101,8 +101,9 @@ SystemError FakePlatform::cut_at_position(Handle handle) {
     return SystemError::none;
 }
 
-void FakePlatform::close(Handle handle) {
+SystemError FakePlatform::close(Handle handle) {
     handles_[static_cast<std::size_t>(handle.value - k_first_file_handle)].open = false;
+    return close_error;
 }
 
 void* FakePlatform::allocate(std::size_t size) {

@@ -47,6 +47,8 @@ public:
     std::function<std::size_t(std::size_t asked)> read_limit;
     /// The n-th read of a file (counting from 1) fails; 0: none fails.
     std::size_t failing_read = 0;
+    /// Closing a file fails with this error.
+    SystemError close_error = SystemError::none;
 
     std::size_t allocations_live() const { return live_.size(); }
     std::vector<std::string> opened_names;  // every name given to open, in order
@@ -61,7 +63,7 @@ public:
     TransferResult read(Handle handle, char* buffer, std::size_t size) override;
     TransferResult write(Handle handle, const char* bytes, std::size_t size) override;
     SystemError cut_at_position(Handle handle) override;
-    void close(Handle handle) override;
+    SystemError close(Handle handle) override;
     bool is_terminal(Handle) override { return false; }
     void* allocate(std::size_t size) override;
     void release(void* memory) override;

@@ -80,7 +80,9 @@ public:
     /// the file; does nothing for a target that is not a regular file.
     virtual SystemError cut_at_position(Handle handle) = 0;
 
-    virtual void close(Handle handle) = 0;
+    /// Closes the handle; a file system that stores data late (NFS, say)
+    /// can report here that it could not.
+    virtual SystemError close(Handle handle) = 0;
 
     /// True when the handle is a terminal.
     virtual bool is_terminal(Handle handle) = 0;

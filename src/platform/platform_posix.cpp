@@ -150,7 +150,11 @@ SystemError PosixPlatform::cut_at_position(Handle handle) {
     return from_errno(errno);
 }
 
-void PosixPlatform::close(Handle handle) { ::close(fd(handle)); }
+SystemError PosixPlatform::close(Handle handle) {
+    // The handle is gone whatever close says, so it is never tried again.
+    if (::close(fd(handle)) == 0 || errno == EINTR) return SystemError::none;
+    return from_errno(errno);
+}
 
 bool PosixPlatform::is_terminal(Handle handle) { return ::isatty(fd(handle)) == 1; }
 

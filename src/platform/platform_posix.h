@@ -22,7 +22,7 @@ public:
     TransferResult read(Handle handle, char* buffer, std::size_t size) override;
     TransferResult write(Handle handle, const char* bytes, std::size_t size) override;
     SystemError cut_at_position(Handle handle) override;
-    void close(Handle handle) override;
+    SystemError close(Handle handle) override;
     bool is_terminal(Handle handle) override;
     void* allocate(std::size_t size) override;
     void release(void* memory) override;
