@@ -127,6 +127,14 @@ void Files::prepare_to_write(Connection& connection) {
     connection.writing = true;
 }
 
+Piece Files::read_block(Connection& connection) {
+    TransferResult got = platform().read(connection.handle, connection.block, connection.block_size);
+    if (got.error != SystemError::none) {
+        report_failure(console_, Failure::read_failed, Operation::read, {connection.name()});
+    }
+    return Piece(connection.block, got.count);
+}
+
 void Files::write_out(Connection& connection, Operation operation) {
     std::size_t count = connection.output_count;
     if (count == 0) return;

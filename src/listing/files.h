@@ -73,6 +73,10 @@ public:
     /// Before the first record of an existing file: cuts it at its position.
     void prepare_to_write(Connection& connection);
 
+    /// One read of the connection into its block, returning what arrived
+    /// (nothing at the end of the data); a refused read reports.
+    Piece read_block(Connection& connection);
+
     /// Writes the bytes the output block holds and empties it; a refused
     /// write reports under `operation`. The bytes are never written twice.
     void write_out(Connection& connection, Operation operation);

@@ -3,24 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "listing/terminal_reader.h"
+
 namespace tolvane {
 namespace {
 
 constexpr std::size_t k_columns = ListingRecord::k_length;
 constexpr std::size_t k_no_run = static_cast<std::size_t>(-1);
-constexpr std::int16_t k_end_of_input = -1;
-
-bool is_filler(char c) { return c == '\x1a' || c == '\0'; }
-
-/// One read of the connection into its block; a refused read reports.
-Piece read_block(Files& files, Connection& connection) {
-    TransferResult got =
-        files.platform().read(connection.handle, connection.block, connection.block_size);
-    if (got.error != SystemError::none) {
-        report_failure(files.console(), Failure::read_failed, Operation::read, {connection.name()});
-    }
-    return Piece(connection.block, got.count);
-}
 
 /// Cuts a byte stream into lines, one block at a time, a span of bytes at a
 /// time. A line is followed in constant memory whatever its length: beyond
@@ -59,7 +48,7 @@ public:
 
 private:
     bool refill() {
-        Piece got = read_block(files_, connection_);
+        Piece got = files_.read_block(connection_);
         connection_.input_position = 0;
         connection_.input_count = got.size();
         return !got.empty();
@@ -123,55 +112,6 @@ private:
     bool data_seen_ = false;            // a byte before that run, or a CR, is data
     bool skipping_ = false;             // past the CR: nothing more belongs to the text
 };
-
-bool only_filler(Piece bytes) { return std::all_of(bytes.begin(), bytes.end(), is_filler); }
-
-/// A line typed at the terminal, as one or more deliveries: a delivery that
-/// fills the block without the line's LF is followed by the rest of the
-/// line. Ctrl-Z as the line's last character before its line end, a line of
-/// nothing but Ctrl-Z and NUL bytes, or an empty delivery (Ctrl-D at the
-/// start of a line) ends the input.
-std::int16_t read_terminal_line(Files& files, Connection& connection, ListingRecord& record) {
-    Console& console = files.console();
-    // The prompt for a line starts on a line of its own.
-    if (connection.terminal_console) console.end_pending_line();
-    Piece delivery = read_block(files, connection);
-    if (delivery.empty()) {
-        connection.input_ended = true;
-        return k_end_of_input;
-    }
-    char text[k_columns];
-    std::size_t text_length = std::min(delivery.find_first_of("\r\n"), delivery.size());
-    text_length = std::min(text_length, k_columns);
-    delivery.copy(text, text_length);
-
-    bool filler_only = true;
-    char ending[2] = {};  // the line's last two bytes before its LF
-    std::size_t ending_length = 0;
-    for (;;) {
-        filler_only = filler_only && only_filler(delivery);
-        Piece body = delivery.back() == '\n' ? delivery.substr(0, delivery.size() - 1) : delivery;
-        for (char c : body.substr(body.size() > 2 ? body.size() - 2 : 0)) {
-            ending[0] = ending[1];
-            ending[1] = c;
-            ending_length = std::min<std::size_t>(ending_length + 1, 2);
-        }
-        if (delivery.back() == '\n' || delivery.size() < connection.block_size) break;
-        delivery = read_block(files, connection);
-        if (delivery.empty()) break;
-    }
-    Piece last = Piece(ending + 2 - ending_length, ending_length);
-    if (!last.empty() && last.back() == '\r') last.remove_suffix(1);
-    bool ends_with_ctrl_z = !last.empty() && last.back() == '\x1a';
-    if (filler_only || ends_with_ctrl_z) {
-        connection.input_ended = true;
-        return k_end_of_input;
-    }
-    assign(record, Piece(text, text_length));
-    // Enter has ended the line on the screen.
-    if (connection.terminal_console) console.set_line_pending(false);
-    return 0;
-}
 
 }  // namespace
 

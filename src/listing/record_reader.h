@@ -14,4 +14,9 @@ namespace tolvane {
 /// end of the file is filler, not data.
 std::int16_t read_listing_record(Files& files, ListingRecord& record);
 
+/// The bytes that make up the end filler: Ctrl-Z and NUL.
+inline bool is_filler(char c) { return c == '\x1a' || c == '\0'; }
+
+inline constexpr std::int16_t k_end_of_input = -1;
+
 }  // namespace tolvane
