@@ -209,37 +209,39 @@ TEST(Failures, ReportWithStandardErrorClosedHarmsNoFile) {
     EXPECT_EQ("     1  x\r\n", scratch.read("ab.lst"));
 }
 
-TEST(Failures, ReadOnlyResultWithoutSelectedLinesIsKept) {
-    ScratchDirectory scratch;
-    scratch.write("ab.lst", "no source lines\r\n");
-    scratch.write("ab.fr", "old\r\n");
-    chmod((scratch / "ab.fr").c_str(), 0444);
-    RunResult result = run_tool(scratch.path(), {.arguments = {"ab.x"}, .unprivileged = true});
-    EXPECT_EQ("Result will be stored in ab.fr\r\nOk.\r\n\r\n", result.output);
-    EXPECT_EQ("", result.errors);
-    EXPECT_EQ(0, result.status);
-    EXPECT_EQ("old\r\n", scratch.read("ab.fr"));
-}
-
-TEST(Failures, WriteOnlyResultIsCutAndWritten) {
-    ScratchDirectory scratch;
-    scratch.write("ab.lst", "     1  new\r\n");
-    scratch.write("ab.fr", "old result, longer than the new one\r\n");
-    chmod((scratch / "ab.fr").c_str(), 0200);
-    give_to_nobody(scratch, "ab.fr");
-    RunResult result = run_tool(scratch.path(), {.arguments = {"ab.x"}, .unprivileged = true});
-    EXPECT_EQ("", result.errors);
-    EXPECT_EQ(0, result.status);
-    EXPECT_EQ("new\r\n", scratch.read("ab.fr"));
-}
-
-TEST(Failures, ReadOnlyListingIsReadNormally) {
-    ScratchDirectory scratch;
-    scratch.write("ab.lst", "     1  x\r\n");
-    chmod((scratch / "ab.lst").c_str(), 0444);
-    RunResult result = run_tool(scratch.path(), {.arguments = {"ab.x"}, .unprivileged = true});
-    EXPECT_EQ(0, result.status);
-    EXPECT_EQ("x\r\n", scratch.read("ab.fr"));
+// Permission bits that leave the run something it may do: it succeeds.
+TEST(Failures, RestrictedFilesThatStillServe) {
+    struct Permitted {
+        std::string name;
+        std::string listing;
+        mode_t listing_mode;
+        std::string old_result;  // none when empty
+        mode_t result_mode;
+        std::string result;
+    };
+    const Permitted cases[] = {
+        {"read-only result without selected lines", "no source lines\r\n", 0644, "old\r\n", 0444, "old\r\n"},
+        {"write-only result is cut and written", "     1  new\r\n", 0644,
+         "old result, longer than the new one\r\n", 0200, "new\r\n"},
+        {"read-only listing", "     1  x\r\n", 0444, "", 0, "x\r\n"},
+    };
+    for (const Permitted& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDirectory scratch;
+        scratch.write("ab.lst", c.listing);
+        chmod((scratch / "ab.lst").c_str(), c.listing_mode);
+        if (!c.old_result.empty()) {
+            scratch.write("ab.fr", c.old_result);
+            chmod((scratch / "ab.fr").c_str(), c.result_mode);
+            give_to_nobody(scratch, "ab.fr");
+        }
+        RunResult result = run_tool(scratch.path(), {.arguments = {"ab.x"}, .unprivileged = true});
+        EXPECT_EQ("Result will be stored in ab.fr\r\nOk.\r\n\r\n", result.output);
+        EXPECT_EQ("", result.errors);
+        EXPECT_EQ(0, result.status);
+        EXPECT_EQ(escaped(c.result), escaped(scratch.read("ab.fr")));
+        EXPECT_EQ(c.listing, scratch.read("ab.lst"));
+    }
 }
 
 }  // namespace
