@@ -93,7 +93,7 @@ TEST(EndToEnd, ResultsOfManyBlocksArriveWhole) {
     RunResult result = run_tool(scratch.path(), RunOptions{.arguments = {"ab.x"}});
     EXPECT_EQ(0, result.status);
     EXPECT_GT(expected.size(), 10u * 1024);
-    EXPECT_TRUE(expected == scratch.read("ab.fr"));
+    EXPECT_EQ(escaped(expected), escaped(scratch.read("ab.fr")));
 }
 
 TEST(EndToEnd, CreatedFilesGetMode644LessTheUmask) {

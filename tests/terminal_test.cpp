@@ -1,6 +1,7 @@
 // The console device on a real terminal: a pseudo-terminal stands in for
 // the keyboard and the screen.
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -24,12 +25,31 @@ struct TerminalRun {
     int status = -1;
 };
 
-/// Runs the tool with its standard streams on a pseudo-terminal, typing
-/// `typed` at it. The terminal neither echoes nor translates output, so
-/// the screen holds the tool's own bytes; Ctrl-Z reaches the tool as a
+/// Typing that waits: `text` is typed once the screen ends with `after`.
+struct Typing {
+    std::string after;
+    std::string text;
+};
+
+/// Reads what the tool writes to the terminal into `screen`; false once the
+/// tool has ended (the terminal then reports EIO), or after five seconds
+/// without output.
+bool read_screen(int master, std::string& screen) {
+    pollfd ready{master, POLLIN, 0};
+    if (poll(&ready, 1, 5000) != 1) return false;
+    char buffer[4096];
+    ssize_t got = read(master, buffer, sizeof buffer);
+    if (got > 0) screen.append(buffer, static_cast<std::size_t>(got));
+    return got > 0 || (got < 0 && errno == EINTR);
+}
+
+/// Runs the tool with its standard streams on a pseudo-terminal, typing at
+/// it as `typing` says. The terminal neither echoes nor translates output,
+/// so the screen holds the tool's own bytes; Ctrl-Z reaches the tool as a
 /// character instead of suspending it. With `output_to_file`, standard
 /// output goes to a file and only standard input is a terminal.
-TerminalRun run_on_terminal(const std::string& argument, const std::string& typed, bool output_to_file) {
+TerminalRun run_on_terminal(const std::string& argument, const std::vector<Typing>& typing,
+                            bool output_to_file) {
     ScratchDirectory scratch;
     termios settings{};
     cfmakeraw(&settings);
@@ -54,17 +74,16 @@ TerminalRun run_on_terminal(const std::string& argument, const std::string& type
     }
     TerminalRun run;
     if (child < 0) return run;
-    for (std::size_t done = 0; done < typed.size();) {
-        ssize_t put = write(master, typed.data() + done, typed.size() - done);
-        if (put <= 0) break;
-        done += static_cast<std::size_t>(put);
+    for (const Typing& step : typing) {
+        while (!run.screen.ends_with(step.after) && read_screen(master, run.screen)) {
+        }
+        for (std::size_t done = 0; done < step.text.size();) {
+            ssize_t put = write(master, step.text.data() + done, step.text.size() - done);
+            if (put <= 0) break;
+            done += static_cast<std::size_t>(put);
+        }
     }
-    char buffer[4096];
-    for (;;) {
-        ssize_t got = read(master, buffer, sizeof buffer);
-        if (got > 0) run.screen.append(buffer, static_cast<std::size_t>(got));
-        else if (got < 0 && errno == EINTR) continue;
-        else break;  // the tool has ended: the terminal reports EIO
+    while (read_screen(master, run.screen)) {
     }
     int status = 0;
     waitpid(child, &status, 0);
@@ -73,6 +92,11 @@ TerminalRun run_on_terminal(const std::string& argument, const std::string& type
     if (output_to_file) run.output = scratch.read("stdout");
     run.errors = scratch.read("stderr");
     return run;
+}
+
+/// Runs the tool on a pseudo-terminal with everything typed ahead at once.
+TerminalRun run_on_terminal(const std::string& argument, const std::string& typed, bool output_to_file) {
+    return run_on_terminal(argument, {Typing{"", typed}}, output_to_file);
 }
 
 TEST(Terminal, TypedLinesWithTheScreenAlsoATerminal) {
@@ -106,6 +130,20 @@ TEST(Terminal, TypedLinesWithTheScreenAlsoATerminal) {
         EXPECT_EQ("", run.errors);
         EXPECT_EQ(0, run.status);
     }
+}
+
+TEST(Terminal, CtrlDAfterExactlyOneDeliveryOfText) {
+    // Ctrl-D pushes out a line of exactly one delivery, and the next line
+    // comes only when the user types it: it is a record of its own.
+    const std::string announced = "Result will be stored in con.fr";
+    const std::string first = announced + "\r\n" + std::string(71, 'x') + "\r\n";
+    TerminalRun run = run_on_terminal("con.x",
+                                      {{"", "     1  " + std::string(124, 'x') + "\x04"},
+                                       {first, "     2  def\n"},
+                                       {first + "ef\r\n", "\x04"}},
+                                      false);
+    EXPECT_EQ(escaped(first + "ef\r\n\r\nOk.\r\n\r\n"), escaped(run.screen));
+    EXPECT_EQ(0, run.status);
 }
 
 TEST(Terminal, OutputToAFileGetsNoPromptLineEnds) {

@@ -19,7 +19,7 @@ void open_named(Files& files, std::int16_t unit, Piece stem, Piece suffix) {
     std::size_t length = concatenated_length({stem, suffix});
     // A report that there is no memory for the name still shows the name as
     // the open would have used it; a stem has at most 11 characters.
-    char joined[16];
+    char joined[k_name_limit];
     char shown_storage[k_name_limit];
     Piece shown = connection_name(concatenate({stem, suffix}, joined), shown_storage);
     Allocation storage(files.console(), length, Operation::open, {shown});

@@ -38,7 +38,11 @@ std::int16_t read_terminal_line(Files& files, Connection& connection, ListingRec
             ending[1] = c;
             ending_length = std::min<std::size_t>(ending_length + 1, 2);
         }
+        // A full delivery without the LF is followed by the rest of its line,
+        // which the terminal holds ready; a line that Ctrl-D pushed out at
+        // exactly this length has no rest, and the next line is the user's.
         if (delivery.back() == '\n' || delivery.size() < connection.block_size) break;
+        if (!files.platform().input_waiting(connection.handle)) break;
         delivery = files.read_block(connection);
         if (delivery.empty()) break;
     }

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <poll.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -157,6 +158,11 @@ SystemError PosixPlatform::close(Handle handle) {
 }
 
 bool PosixPlatform::is_terminal(Handle handle) { return ::isatty(fd(handle)) == 1; }
+
+bool PosixPlatform::input_waiting(Handle handle) {
+    pollfd wanted{fd(handle), POLLIN, 0};
+    return ::poll(&wanted, 1, 0) == 1 && (wanted.revents & POLLIN) != 0;
+}
 
 void* PosixPlatform::allocate(std::size_t size) { return std::malloc(size); }
 
