@@ -20,6 +20,22 @@ bool same_file(const FileStatus& a, const FileStatus& b) {
     return a.exists && b.exists && a.device == b.device && a.inode == b.inode;
 }
 
+/// The access attempts of an open, in the order they are tried. The listing
+/// is only ever read: opening it for writing first would make the tool a
+/// writer of a FIFO it reads, which then never sees the end of its input.
+/// A result FIFO is opened for writing only, so that its records go to the
+/// reader at the other end and not into a pipe of the tool's own.
+std::span<const Access> access_attempts(std::int16_t unit, const FileStatus& existing) {
+    static constexpr Access k_for_listing[] = {Access::read_only, Access::read_write,
+                                               Access::write_only};
+    static constexpr Access k_for_result[] = {Access::read_write, Access::read_only,
+                                              Access::write_only};
+    static constexpr Access k_for_result_fifo[] = {Access::write_only};
+    if (unit == k_listing_unit) return k_for_listing;
+    if (existing.exists && existing.kind == FileKind::fifo) return k_for_result_fifo;
+    return k_for_result;
+}
+
 }  // namespace
 
 Files::~Files() {
@@ -47,13 +63,14 @@ void Files::open_file(std::int16_t unit, Piece name_text) {
     switch (target) {
         case Target::disk: {
             FileStatus existing = platform().status(name);
-            if (existing.exists) refuse_same_file(existing, name);
-            open_on_system(connection, existing.exists ? Creation::existing_only : Creation::exclusive);
+            if (existing.exists) refuse_same_file(unit, existing, name);
+            open_on_system(connection, existing.exists ? Creation::existing_only : Creation::exclusive,
+                           access_attempts(unit, existing));
             connection.identity = platform().status(connection.handle);
             break;
         }
         case Target::null_device:
-            open_on_system(connection, Creation::existing_only);
+            open_on_system(connection, Creation::existing_only, access_attempts(unit, FileStatus{}));
             break;
         case Target::console:
             connection.handle = platform().standard_input();
@@ -86,7 +103,7 @@ Connection& Files::make_connection(std::int16_t unit, Piece name, Target target)
     return *connection;
 }
 
-void Files::refuse_same_file(const FileStatus& existing, Piece name) {
+void Files::refuse_same_file(std::int16_t unit, const FileStatus& existing, Piece name) {
     // Writing the result over the listing would destroy the listing while
     // it is read: a link to the connected listing is a name already in use.
     for (std::size_t i = 0; i < connection_count_; ++i) {
@@ -95,13 +112,23 @@ void Files::refuse_same_file(const FileStatus& existing, Piece name) {
             report_failure(console_, Failure::name_in_use, Operation::open, {name});
         }
     }
+    // Standard output redirected into the result file would mix the console
+    // lines with the records. A device such as the null device can take
+    // both without harm, so only a regular file counts.
+    if (unit == k_result_unit && existing.kind == FileKind::regular) {
+        FileStatus output = platform().status(platform().standard_output());
+        if (output.kind == FileKind::regular && same_file(output, existing)) {
+            report_failure(console_, Failure::name_in_use, Operation::open, {name});
+        }
+    }
 }
 
-void Files::open_on_system(Connection& connection, Creation creation) {
+void Files::open_on_system(Connection& connection, Creation creation,
+                           std::span<const Access> attempts) {
     Piece system_name =
         connection.target == Target::null_device ? platform().null_device_name() : connection.name();
     SystemError last = SystemError::none;
-    for (Access access : {Access::read_write, Access::read_only, Access::write_only}) {
+    for (Access access : attempts) {
         OpenResult opened = platform().open(system_name, access, creation);
         if (opened.error == SystemError::none) {
             connection.handle = opened.handle;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "console/console.h"
 #include "listing/file_name.h"
@@ -87,8 +88,8 @@ public:
 
 private:
     Connection& make_connection(std::int16_t unit, Piece name, Target target);
-    void open_on_system(Connection& connection, Creation creation);
-    void refuse_same_file(const FileStatus& existing, Piece name);
+    void open_on_system(Connection& connection, Creation creation, std::span<const Access> attempts);
+    void refuse_same_file(std::int16_t unit, const FileStatus& existing, Piece name);
 
     Console& console_;
     std::array<Connection*, 2> connections_{};

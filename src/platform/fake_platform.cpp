@@ -21,11 +21,14 @@ FileStatus FakePlatform::status(std::string_view name) {
     if (found == files.end()) return FileStatus{};
     FileStatus status;
     status.exists = true;
+    status.kind = found->second.directory ? FileKind::directory : FileKind::regular;
     status.inode = found->second.inode;
     return status;
 }
 
 FileStatus FakePlatform::status(Handle handle) {
+    // The standard streams are no file of the map.
+    if (handle.value < k_first_file_handle) return FileStatus{};
     return status(handles_[static_cast<std::size_t>(handle.value - k_first_file_handle)].name);
 }
 

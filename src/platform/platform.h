@@ -30,9 +30,13 @@ enum class Access { read_write, read_only, write_only };
 
 enum class Creation { existing_only, exclusive };
 
+/// The kinds of file the tool treats differently.
+enum class FileKind { regular, directory, fifo, other };
+
 /// What the system reports of a name or an open handle.
 struct FileStatus {
     bool exists = false;
+    FileKind kind = FileKind::other;
     std::uint64_t device = 0;  // with `inode`, says whether two names are one file
     std::uint64_t inode = 0;
 };
@@ -66,14 +70,18 @@ public:
     /// Attributes of an open handle.
     virtual FileStatus status(Handle handle) = 0;
 
-    /// Opens `name` with `access`; never opens a directory; `exclusive`
-    /// creates a new file with permission bits 0644 (less the umask) or fails.
+    /// Opens `name` with `access` as a handle that is none of the standard
+    /// streams' numbers; never opens a directory; `exclusive` creates a new
+    /// file with permission bits 0644 (less the umask) or fails, and never
+    /// creates one through a symbolic link.
     virtual OpenResult open(std::string_view name, Access access, Creation creation) = 0;
 
-    /// Reads up to `size` bytes; a count of 0 without error is end of input.
+    /// Reads up to `size` bytes, waiting for a handle in non-blocking mode;
+    /// a count of 0 without error is end of input.
     virtual TransferResult read(Handle handle, char* buffer, std::size_t size) = 0;
 
-    /// Writes all `size` bytes, going on after short writes; stops at the first error.
+    /// Writes all `size` bytes, going on after short writes and waiting for a
+    /// handle in non-blocking mode; stops at the first error.
     virtual TransferResult write(Handle handle, const char* bytes, std::size_t size) = 0;
 
     /// Removes everything from the handle's current position to the end of

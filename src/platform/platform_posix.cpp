@@ -16,8 +16,7 @@ SystemError from_errno(int error) {
     switch (error) {
         case 0: return SystemError::none;
         case ENOENT:
-        case ENOTDIR:
-        case ELOOP: return SystemError::not_found;
+        case ENOTDIR: return SystemError::not_found;
         case EACCES:
         case EPERM:
         case EISDIR:
@@ -27,6 +26,7 @@ SystemError from_errno(int error) {
         case EMFILE:
         case ENFILE: return SystemError::no_handle;
         case EINVAL:
+        case ELOOP:
         case ENAMETOOLONG: return SystemError::invalid;
         case ENOSPC:
         case EDQUOT:
@@ -39,9 +39,17 @@ SystemError from_errno(int error) {
 
 int fd(Handle handle) { return static_cast<int>(handle.value); }
 
+FileKind kind_of(mode_t mode) {
+    if (S_ISREG(mode)) return FileKind::regular;
+    if (S_ISDIR(mode)) return FileKind::directory;
+    if (S_ISFIFO(mode)) return FileKind::fifo;
+    return FileKind::other;
+}
+
 FileStatus from_stat(const struct stat& info) {
     FileStatus status;
     status.exists = true;
+    status.kind = kind_of(info.st_mode);
     status.device = static_cast<std::uint64_t>(info.st_dev);
     status.inode = static_cast<std::uint64_t>(info.st_ino);
     return status;
@@ -56,6 +64,37 @@ int open_flags(Access access) {
     return O_RDONLY;
 }
 
+/// Waits until `handle`, in non-blocking mode, is ready for `events`: a
+/// parent may hand the tool a standard stream in that mode.
+void wait_until_ready(int handle, short events) {
+    pollfd wanted{handle, events, 0};
+    while (::poll(&wanted, 1, -1) < 0 && errno == EINTR) {
+    }
+}
+
+bool would_block(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
+
+/// Why an exclusive creation met a name that exists: a symbolic link that
+/// leads to no file, or to a loop of links, is no file that came into being.
+SystemError creation_refused(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) return SystemError::already_exists;
+    return errno == ENOENT ? SystemError::not_found : from_errno(errno);
+}
+
+/// The handle moved to a number above the standard streams'. Started with
+/// one of them closed, the tool would otherwise get that number for a file
+/// of its own, and a failure report meant for standard error would be
+/// written into the listing or the result.
+OpenResult above_standard_streams(int opened) {
+    if (opened > STDERR_FILENO) return OpenResult{Handle{opened}, SystemError::none};
+    int moved = ::fcntl(opened, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    int error = errno;
+    ::close(opened);
+    if (moved < 0) return OpenResult{Handle{}, from_errno(error)};
+    return OpenResult{Handle{moved}, SystemError::none};
+}
+
 }  // namespace
 
 PosixPlatform::PosixPlatform() {
@@ -63,17 +102,6 @@ PosixPlatform::PosixPlatform() {
     // it, reported like any other, not a signal that ends the tool.
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
-    // Started with standard error closed, the tool would open the listing
-    // or the result file as handle 2 and write its failure reports into it.
-    // The null device takes the handle instead: the reports are lost, as
-    // they would have been, and no file is harmed.
-    if (::fcntl(STDERR_FILENO, F_GETFD) < 0 && errno == EBADF) {
-        int null_device = ::open("/dev/null", O_WRONLY);
-        if (null_device >= 0 && null_device != STDERR_FILENO) {
-            ::dup2(null_device, STDERR_FILENO);
-            ::close(null_device);
-        }
-    }
 }
 
 Handle PosixPlatform::standard_input() { return Handle{STDIN_FILENO}; }
@@ -102,7 +130,12 @@ OpenResult PosixPlatform::open(std::string_view name, Access access, Creation cr
     do {
         opened = ::open(path.c_str(), flags, 0644);
     } while (opened < 0 && errno == EINTR);
-    if (opened < 0) return OpenResult{Handle{}, from_errno(errno)};
+    if (opened < 0) {
+        if (errno == EEXIST && creation == Creation::exclusive) {
+            return OpenResult{Handle{}, creation_refused(path)};
+        }
+        return OpenResult{Handle{}, from_errno(errno)};
+    }
     // Linux opens a directory for reading; the tool treats a directory as a
     // name it may not open, as the system it comes from did.
     struct stat info {};
@@ -110,14 +143,18 @@ OpenResult PosixPlatform::open(std::string_view name, Access access, Creation cr
         ::close(opened);
         return OpenResult{Handle{}, SystemError::access_denied};
     }
-    return OpenResult{Handle{opened}, SystemError::none};
+    return above_standard_streams(opened);
 }
 
 TransferResult PosixPlatform::read(Handle handle, char* buffer, std::size_t size) {
     for (;;) {
         ssize_t got = ::read(fd(handle), buffer, size);
         if (got >= 0) return TransferResult{static_cast<std::size_t>(got), SystemError::none};
-        if (errno != EINTR) return TransferResult{0, from_errno(errno)};
+        if (would_block(errno)) {
+            wait_until_ready(fd(handle), POLLIN);
+        } else if (errno != EINTR) {
+            return TransferResult{0, from_errno(errno)};
+        }
     }
 }
 
@@ -129,6 +166,8 @@ TransferResult PosixPlatform::write(Handle handle, const char* bytes, std::size_
             done += static_cast<std::size_t>(put);
         } else if (put == 0) {
             return TransferResult{done, SystemError::no_room};
+        } else if (would_block(errno)) {
+            wait_until_ready(fd(handle), POLLOUT);
         } else if (errno != EINTR) {
             // A handle opened for reading only refuses the write: access denied.
             SystemError error = errno == EBADF ? SystemError::access_denied : from_errno(errno);

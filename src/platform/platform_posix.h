@@ -8,8 +8,7 @@ namespace tolvane {
 class PosixPlatform final : public Platform {
 public:
     /// Makes a write to a closed pipe or past the file-size limit an error of
-    /// that write rather than a signal that kills the process, and keeps
-    /// handle 2 from ever naming one of the tool's files.
+    /// that write rather than a signal that kills the process.
     PosixPlatform();
 
     Handle standard_input() override;
