@@ -3,16 +3,22 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace tolvane_test {
 namespace {
@@ -58,6 +64,32 @@ void redirect(const std::string& path, int flags, int target) {
     dup2(fd, target);
     close(fd);
 }
+
+/// A fresh mount namespace whose /dev is an empty file system of its own.
+bool hide_device_files() {
+    return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           mount("tmpfs", "/dev", "tmpfs", 0, nullptr) == 0;
+}
+
+void write_all(int fd, const std::string& bytes) {
+    for (std::size_t done = 0; done < bytes.size();) {
+        ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
+        if (put <= 0) return;
+        done += static_cast<std::size_t>(put);
+    }
+}
+
+std::string read_all(int fd) {
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got > 0) bytes.append(buffer, static_cast<std::size_t>(got));
+        else if (got == 0 || errno != EINTR) return bytes;
+    }
+}
+
+constexpr auto k_pause = std::chrono::milliseconds(300);
 
 }  // namespace
 
@@ -124,14 +156,32 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
         if (pipe(pipe_ends) != 0) throw std::runtime_error("pipe failed");
         close(pipe_ends[0]);
     }
+    // A writer whose reader has gone fails its write instead of ending the tests.
+    std::signal(SIGPIPE, SIG_IGN);
+    int input_pipe[2] = {-1, -1};
+    int output_pipe[2] = {-1, -1};
+    if (options.input_through_pipe || options.nonblocking_pipes) {
+        if (pipe(input_pipe) != 0) throw std::runtime_error("pipe failed");
+    }
+    if (options.nonblocking_pipes) {
+        if (pipe(output_pipe) != 0) throw std::runtime_error("pipe failed");
+        fcntl(input_pipe[0], F_SETFL, O_NONBLOCK);
+        fcntl(output_pipe[1], F_SETFL, O_NONBLOCK);
+    }
 
     pid_t child = fork();
     if (child < 0) throw std::runtime_error("fork failed");
     if (child == 0) {
-        redirect(input_path, O_RDONLY, 0);
+        if (input_pipe[0] >= 0) {
+            dup2(input_pipe[0], 0);
+        } else {
+            redirect(input_path, O_RDONLY, 0);
+        }
         if (options.output_to_closed_pipe) {
             dup2(pipe_ends[1], 1);
             close(pipe_ends[1]);
+        } else if (output_pipe[1] >= 0) {
+            dup2(output_pipe[1], 1);
         } else {
             redirect(output_path, O_WRONLY | O_CREAT | O_TRUNC, 1);
         }
@@ -140,6 +190,7 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
         // The tool gets the three standard streams and nothing else, whatever
         // the test runner left open.
         for (int fd = 3; fd < 1024; ++fd) close(fd);
+        if (options.without_device_files && !hide_device_files()) _exit(k_setup_refused);
         if (chdir(directory.c_str()) != 0) _exit(126);
         if (options.unprivileged && geteuid() == 0) {
             if (setgroups(0, nullptr) != 0 || setgid(k_nobody) != 0 || setuid(k_nobody) != 0) _exit(126);
@@ -155,6 +206,7 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
         }
         ::umask(static_cast<mode_t>(options.umask));
+        alarm(static_cast<unsigned>(options.timeout_seconds));
         std::vector<char*> argv;
         std::string memory_report = capture / "peak";
         if (options.measure_memory) {
@@ -170,12 +222,40 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
         _exit(127);
     }
     if (options.output_to_closed_pipe) close(pipe_ends[1]);
+    std::thread feeder;
+    if (input_pipe[1] >= 0) {
+        close(input_pipe[0]);
+        feeder = std::thread([&options, fd = input_pipe[1]] {
+            const std::string& input = options.input.value_or("");
+            std::size_t first = options.nonblocking_pipes ? input.size() / 2 : input.size();
+            write_all(fd, input.substr(0, first));
+            if (options.nonblocking_pipes) std::this_thread::sleep_for(k_pause);
+            write_all(fd, input.substr(first));
+            close(fd);
+        });
+    }
+    std::string piped_output;
+    std::thread drainer;
+    if (output_pipe[0] >= 0) {
+        close(output_pipe[1]);
+        drainer = std::thread([&piped_output, fd = output_pipe[0]] {
+            std::this_thread::sleep_for(k_pause);
+            piped_output = read_all(fd);
+            close(fd);
+        });
+    }
     int status = 0;
     waitpid(child, &status, 0);
+    if (feeder.joinable()) feeder.join();
+    if (drainer.joinable()) drainer.join();
     RunResult result;
     if (options.measure_memory) result.peak_memory_kib = std::atol(capture.read("peak").c_str());
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (options.output_path.empty() && !options.output_to_closed_pipe) result.output = capture.read("stdout");
+    if (options.nonblocking_pipes) {
+        result.output = piped_output;
+    } else if (options.output_path.empty() && !options.output_to_closed_pipe) {
+        result.output = capture.read("stdout");
+    }
     result.errors = capture.read("stderr");
     return result;
 }

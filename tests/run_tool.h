@@ -41,7 +41,19 @@ struct RunOptions {
     long file_size_limit = -1;         // RLIMIT_FSIZE for the tool when >= 0
     int umask = 022;
     bool measure_memory = false;       // fill in RunResult::peak_memory_kib
+    bool input_through_pipe = false;   // standard input is a pipe that `input` is written into
+    /// Standard input and output are pipes in non-blocking mode: `input`
+    /// arrives in two parts with a pause between them, and the output is
+    /// read only after a pause, so that both ends meet a stream not ready.
+    bool nonblocking_pipes = false;
+    /// The tool runs in a mount namespace of its own whose /dev is empty,
+    /// as in a bare chroot or container; needs root.
+    bool without_device_files = false;
+    int timeout_seconds = 30;          // a tool that hangs longer is killed
 };
+
+/// The status of a run whose setting up the system refused (a namespace, say).
+inline constexpr int k_setup_refused = 125;
 
 struct RunResult {
     std::string output;

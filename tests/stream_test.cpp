@@ -1,0 +1,157 @@
+// Names that are no plain regular file: FIFOs, links to standard input,
+// standard output redirected into the result, streams in non-blocking mode
+// and a system without device files. No run may hang, lose records while
+// it says "Ok.", or write a failure report into a file of its own.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "run_tool.h"
+
+namespace tolvane_test {
+namespace {
+
+const std::string k_listing = "\fPAGE 1\r\n     1  hello\r\n     2  world\r\n";
+const std::string k_records = "hello\r\nworld\r\n";
+const std::string k_done = "Result will be stored in ab.fr\r\nOk.\r\n\r\n";
+
+/// Writes `bytes` into the FIFO at `path` once a reader has opened it.
+std::thread write_fifo_later(const std::string& path, const std::string& bytes) {
+    return std::thread([path, bytes] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        int fd = open(path.c_str(), O_WRONLY);
+        if (fd < 0) return;
+        if (write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+            ADD_FAILURE() << "short write into " << path;
+        }
+        close(fd);
+    });
+}
+
+/// Opens the FIFO at `path` for reading only after a pause, without
+/// waiting for a writer, and reads what arrives until every writer has gone.
+std::thread read_fifo_later(const std::string& path, std::string& bytes) {
+    return std::thread([path, &bytes] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+        if (fd < 0) return;
+        fcntl(fd, F_SETFL, 0);
+        char buffer[4096];
+        ssize_t got;
+        while ((got = read(fd, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<std::size_t>(got));
+        close(fd);
+    });
+}
+
+TEST(Streams, ListingFromAFifoOrAPipeEndsWithItsWriter) {
+    {
+        SCOPED_TRACE("listing is a FIFO with a writer");
+        ScratchDirectory scratch;
+        mkfifo((scratch / "ab.lst").c_str(), 0644);
+        std::thread writer = write_fifo_later(scratch / "ab.lst", k_listing);
+        RunResult result = run_tool(scratch.path(), {.arguments = {"ab.x"}, .timeout_seconds = 5});
+        writer.join();
+        EXPECT_EQ(escaped(k_done), escaped(result.output));
+        EXPECT_EQ("", result.errors);
+        EXPECT_EQ(0, result.status);
+        EXPECT_EQ(escaped(k_records), escaped(scratch.read("ab.fr")));
+    }
+    {
+        SCOPED_TRACE("listing is a link to standard input, a pipe");
+        ScratchDirectory scratch;
+        symlink("/dev/stdin", (scratch / "ab.lst").c_str());
+        RunResult result = run_tool(scratch.path(), {.arguments = {"ab.x"},
+                                                     .input = k_listing,
+                                                     .input_through_pipe = true,
+                                                     .timeout_seconds = 5});
+        EXPECT_EQ(escaped(k_done), escaped(result.output));
+        EXPECT_EQ("", result.errors);
+        EXPECT_EQ(0, result.status);
+        EXPECT_EQ(escaped(k_records), escaped(scratch.read("ab.fr")));
+    }
+}
+
+TEST(Streams, ResultFifoWaitsForItsReaderAndIsNotCut) {
+    ScratchDirectory scratch;
+    scratch.write("ab.lst", k_listing);
+    mkfifo((scratch / "ab.fr").c_str(), 0644);
+    std::string received;
+    std::thread reader = read_fifo_later(scratch / "ab.fr", received);
+    RunResult result = run_tool(scratch.path(), {.arguments = {"ab.x"}, .timeout_seconds = 5});
+    reader.join();
+    EXPECT_EQ(escaped(k_done), escaped(result.output));
+    EXPECT_EQ("", result.errors);
+    EXPECT_EQ(0, result.status);
+    EXPECT_EQ(escaped(k_records), escaped(received));
+}
+
+TEST(Streams, StandardOutputInTheResultFileIsRefused) {
+    {
+        SCOPED_TRACE("standard output redirected into the result file");
+        ScratchDirectory scratch;
+        scratch.write("ab.lst", k_listing);
+        RunResult result = run_tool(scratch.path(), {.arguments = {"ab.x"}, .output_path = scratch / "ab.fr"});
+        EXPECT_EQ(1, result.status);
+        const std::string refused = "\r\ntolvane(20) : run-time error F6413: OPEN(ab.fr)\r\n- ";
+        EXPECT_EQ(escaped(refused), escaped(result.errors.substr(0, refused.size())));
+        // Only the console lines reached the file: no record, no hole.
+        EXPECT_EQ("Result will be stored in ab.fr\r\n", scratch.read("ab.fr"));
+        EXPECT_EQ(k_listing, scratch.read("ab.lst"));
+    }
+    {
+        SCOPED_TRACE("the null device as result and standard output");
+        ScratchDirectory scratch;
+        scratch.write("ab.lst", k_listing);
+        symlink("/dev/null", (scratch / "ab.fr").c_str());
+        RunResult result = run_tool(scratch.path(), {.arguments = {"ab.x"}, .output_path = "/dev/null"});
+        EXPECT_EQ("", result.errors);
+        EXPECT_EQ(0, result.status);
+    }
+}
+
+TEST(Streams, NonBlockingStandardStreamsAreWaitedOn) {
+    // More output than a pipe holds, read only after a pause, and input
+    // that arrives in two parts.
+    std::string listing;
+    std::string lines;
+    for (int i = 0; i < 8000; ++i) {
+        listing += "     1  line " + std::to_string(i) + " of the listing\n";
+        lines += "\r\nine " + std::to_string(i) + " of the listing";
+    }
+    ScratchDirectory scratch;
+    RunResult result = run_tool(scratch.path(), {.arguments = {"con.x"},
+                                                 .input = listing,
+                                                 .nonblocking_pipes = true,
+                                                 .timeout_seconds = 10});
+    EXPECT_EQ("", result.errors);
+    EXPECT_EQ(0, result.status);
+    EXPECT_EQ("Result will be stored in con.fr" + lines + "\r\nOk.\r\n\r\n", result.output);
+}
+
+TEST(Streams, ReportWithoutStandardErrorOrDeviceFilesHarmsNoFile) {
+    // Started without standard error on a system with an empty /dev, a
+    // listing that may only be written is opened as the first free handle;
+    // the read it refuses must not put its report into the listing.
+    if (geteuid() != 0) GTEST_SKIP() << "a mount namespace needs root";
+    ScratchDirectory scratch;
+    scratch.write("ab.lst", k_listing);
+    chmod((scratch / "ab.lst").c_str(), 0200);
+    if (chown((scratch / "ab.lst").c_str(), 65534, 65534) != 0) FAIL() << "chown ab.lst";
+    RunResult result = run_tool(scratch.path(), {.arguments = {"ab.x"},
+                                                 .errors_closed = true,
+                                                 .unprivileged = true,
+                                                 .without_device_files = true});
+    if (result.status == k_setup_refused) GTEST_SKIP() << "this machine cannot make a mount namespace";
+    EXPECT_EQ("Result will be stored in ab.fr\r\n", result.output);
+    EXPECT_EQ(1, result.status);
+    EXPECT_EQ(escaped(k_listing), escaped(scratch.read("ab.lst")));
+}
+
+}  // namespace
+}  // namespace tolvane_test
