@@ -47,7 +47,9 @@ bool read_screen(int master, std::string& screen) {
 /// it as `typing` says. The terminal neither echoes nor translates output,
 /// so the screen holds the tool's own bytes; Ctrl-Z reaches the tool as a
 /// character instead of suspending it. With `output_to_file`, standard
-/// output goes to a file and only standard input is a terminal.
+/// output goes to a file and only standard input is a terminal. The tool
+/// starts only once the leading steps that wait for nothing are typed, so
+/// their text is typed ahead of its first read.
 TerminalRun run_on_terminal(const std::string& argument, const std::vector<Typing>& typing,
                             bool output_to_file) {
     ScratchDirectory scratch;
@@ -57,9 +59,15 @@ TerminalRun run_on_terminal(const std::string& argument, const std::vector<Typin
     settings.c_iflag |= ICRNL;
     settings.c_cc[VEOF] = 4;
     settings.c_cc[VMIN] = 1;
+    int typed_ahead[2] = {-1, -1};  // closed by the test once the leading steps are typed
+    if (pipe2(typed_ahead, O_CLOEXEC) != 0) return TerminalRun{};
     int master = -1;
     pid_t child = forkpty(&master, nullptr, &settings, nullptr);
     if (child == 0) {
+        close(typed_ahead[1]);
+        char ignored = 0;
+        while (read(typed_ahead[0], &ignored, 1) < 0 && errno == EINTR) {
+        }
         if (output_to_file) {
             int fd = open((scratch / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             dup2(fd, 1);
@@ -72,9 +80,18 @@ TerminalRun run_on_terminal(const std::string& argument, const std::vector<Typin
         execl(TOLVANE_BINARY, "tolvane", argument.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
+    close(typed_ahead[0]);
+    auto start_tool = [&] {
+        if (typed_ahead[1] >= 0) close(typed_ahead[1]);
+        typed_ahead[1] = -1;
+    };
     TerminalRun run;
-    if (child < 0) return run;
+    if (child < 0) {
+        start_tool();
+        return run;
+    }
     for (const Typing& step : typing) {
+        if (!step.after.empty()) start_tool();
         while (!run.screen.ends_with(step.after) && read_screen(master, run.screen)) {
         }
         for (std::size_t done = 0; done < step.text.size();) {
@@ -83,6 +100,7 @@ TerminalRun run_on_terminal(const std::string& argument, const std::vector<Typin
             done += static_cast<std::size_t>(put);
         }
     }
+    start_tool();
     while (read_screen(master, run.screen)) {
     }
     int status = 0;
