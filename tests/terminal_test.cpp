@@ -140,6 +140,11 @@ TEST(Terminal, TypedLinesWithTheScreenAlsoATerminal) {
         {"ctrl-d after text delivers it and reads on", "     1  abc\x04     2  def\n\x04",
          announced + "\r\nbc\r\nef\r\n\r\nOk.\r\n\r\n"},
         {"ctrl-d twice after text", "     1  abc\x04\x04", announced + "\r\nbc\r\n\r\nOk.\r\n\r\n"},
+        {"a line longer than the terminal keeps", "     1  " + std::string(5000, 'y') + "\n     2  next\n\x04",
+         announced + "\r\n" + std::string(71, 'y') + "\r\next\r\n\r\nOk.\r\n\r\n"},
+        {"a line of one delivery pushed by ctrl-d, the next typed ahead",
+         "     1  " + std::string(124, 'x') + "\x04     1  NEXT\n\x04",
+         announced + "\r\n" + std::string(71, 'x') + "\r\nEXT\r\n\r\nOk.\r\n\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
