@@ -43,6 +43,9 @@ bool read_screen(int master, std::string& screen) {
     return got > 0 || (got < 0 && errno == EINTR);
 }
 
+/// What the terminal makes of a typed CR: LF, as usual, or the CR itself.
+enum class TypedCr { as_line_feed, kept };
+
 /// Runs the tool with its standard streams on a pseudo-terminal, typing at
 /// it as `typing` says. The terminal neither echoes nor translates output,
 /// so the screen holds the tool's own bytes; Ctrl-Z reaches the tool as a
@@ -51,12 +54,12 @@ bool read_screen(int master, std::string& screen) {
 /// starts only once the leading steps that wait for nothing are typed, so
 /// their text is typed ahead of its first read.
 TerminalRun run_on_terminal(const std::string& argument, const std::vector<Typing>& typing,
-                            bool output_to_file) {
+                            bool output_to_file, TypedCr typed_cr = TypedCr::as_line_feed) {
     ScratchDirectory scratch;
     termios settings{};
     cfmakeraw(&settings);
     settings.c_lflag |= ICANON;
-    settings.c_iflag |= ICRNL;
+    if (typed_cr == TypedCr::as_line_feed) settings.c_iflag |= ICRNL;
     settings.c_cc[VEOF] = 4;
     settings.c_cc[VMIN] = 1;
     int typed_ahead[2] = {-1, -1};  // closed by the test once the leading steps are typed
@@ -113,8 +116,9 @@ TerminalRun run_on_terminal(const std::string& argument, const std::vector<Typin
 }
 
 /// Runs the tool on a pseudo-terminal with everything typed ahead at once.
-TerminalRun run_on_terminal(const std::string& argument, const std::string& typed, bool output_to_file) {
-    return run_on_terminal(argument, {Typing{"", typed}}, output_to_file);
+TerminalRun run_on_terminal(const std::string& argument, const std::string& typed, bool output_to_file,
+                            TypedCr typed_cr = TypedCr::as_line_feed) {
+    return run_on_terminal(argument, {Typing{"", typed}}, output_to_file, typed_cr);
 }
 
 TEST(Terminal, TypedLinesWithTheScreenAlsoATerminal) {
@@ -122,12 +126,17 @@ TEST(Terminal, TypedLinesWithTheScreenAlsoATerminal) {
         std::string name;
         std::string typed;
         std::string screen;
+        TypedCr typed_cr = TypedCr::as_line_feed;
     };
     const std::string announced = "Result will be stored in con.fr";
     const Case cases[] = {
         {"ctrl-d ends the input", "     1  hello\n\x04", announced + "\r\nello\r\n\r\nOk.\r\n\r\n"},
         {"ctrl-z then enter ends the input", "     1  hello\n\x1a\n", announced + "\r\nello\r\n\r\nOk.\r\n\r\n"},
         {"text then ctrl-z gives no record", "     1  lost\x1a\n", announced + "\r\n\r\nOk.\r\n\r\n"},
+        {"ctrl-z before a cr lf that reaches the tool", "     1  AB\x1a\r\n     2  more\n\x04",
+         announced + "\r\n\r\nOk.\r\n\r\n", TypedCr::kept},
+        {"a cr that reaches the tool ends the text", "     1  AB\r\n\x04", announced + "\r\nB\r\n\r\nOk.\r\n\r\n",
+         TypedCr::kept},
         {"nul and ctrl-z only", std::string("\0\x1a", 2) + "\x04", announced + "\r\n\r\nOk.\r\n\r\n"},
         {"lines not selected", "title\n     2  0x\n\x04", announced + "\r\n\r\nx\r\n\r\nOk.\r\n\r\n"},
         {"a line longer than a delivery", "     1  " + std::string(200, 'y') + "\n     2  next\n\x04",
@@ -148,7 +157,7 @@ TEST(Terminal, TypedLinesWithTheScreenAlsoATerminal) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TerminalRun run = run_on_terminal("con.x", c.typed, false);
+        TerminalRun run = run_on_terminal("con.x", c.typed, false, c.typed_cr);
         EXPECT_EQ(escaped(c.screen), escaped(run.screen));
         EXPECT_EQ("", run.errors);
         EXPECT_EQ(0, run.status);
