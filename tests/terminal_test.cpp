@@ -116,8 +116,8 @@ TerminalRun run_on_terminal(const std::string& argument, const std::vector<Typin
 }
 
 /// Runs the tool on a pseudo-terminal with everything typed ahead at once.
-TerminalRun run_on_terminal(const std::string& argument, const std::string& typed, bool output_to_file,
-                            TypedCr typed_cr = TypedCr::as_line_feed) {
+TerminalRun run_on_terminal(const std::string& argument, const std::string& typed,
+                            bool output_to_file, TypedCr typed_cr = TypedCr::as_line_feed) {
     return run_on_terminal(argument, {Typing{"", typed}}, output_to_file, typed_cr);
 }
 
@@ -135,8 +135,8 @@ TEST(Terminal, TypedLinesWithTheScreenAlsoATerminal) {
         {"text then ctrl-z gives no record", "     1  lost\x1a\n", announced + "\r\n\r\nOk.\r\n\r\n"},
         {"ctrl-z before a cr lf that reaches the tool", "     1  AB\x1a\r\n     2  more\n\x04",
          announced + "\r\n\r\nOk.\r\n\r\n", TypedCr::kept},
-        {"a cr that reaches the tool ends the text", "     1  AB\r\n\x04", announced + "\r\nB\r\n\r\nOk.\r\n\r\n",
-         TypedCr::kept},
+        {"a cr that reaches the tool ends the text", "     1  AB\r\n\x04",
+         announced + "\r\nB\r\n\r\nOk.\r\n\r\n", TypedCr::kept},
         {"nul and ctrl-z only", std::string("\0\x1a", 2) + "\x04", announced + "\r\n\r\nOk.\r\n\r\n"},
         {"lines not selected", "title\n     2  0x\n\x04", announced + "\r\n\r\nx\r\n\r\nOk.\r\n\r\n"},
         {"a line longer than a delivery", "     1  " + std::string(200, 'y') + "\n     2  next\n\x04",
@@ -149,7 +149,8 @@ TEST(Terminal, TypedLinesWithTheScreenAlsoATerminal) {
         {"ctrl-d after text delivers it and reads on", "     1  abc\x04     2  def\n\x04",
          announced + "\r\nbc\r\nef\r\n\r\nOk.\r\n\r\n"},
         {"ctrl-d twice after text", "     1  abc\x04\x04", announced + "\r\nbc\r\n\r\nOk.\r\n\r\n"},
-        {"a line longer than the terminal keeps", "     1  " + std::string(5000, 'y') + "\n     2  next\n\x04",
+        {"a line longer than the terminal keeps",
+         "     1  " + std::string(5000, 'y') + "\n     2  next\n\x04",
          announced + "\r\n" + std::string(71, 'y') + "\r\next\r\n\r\nOk.\r\n\r\n"},
         {"a line of one delivery pushed by ctrl-d, the next typed ahead",
          "     1  " + std::string(124, 'x') + "\x04     1  NEXT\n\x04",

@@ -38,7 +38,8 @@ std::int16_t read_terminal_line(Files& files, Connection& connection, ListingRec
     // The record comes from the line's first delivery; the rest is dropped,
     // but it still decides whether the line ends the input.
     Piece delivery = line.substr(0, connection.block_size);
-    Piece text = delivery.substr(0, std::min({delivery.find_first_of("\r\n"), delivery.size(), k_columns}));
+    Piece text =
+        delivery.substr(0, std::min({delivery.find_first_of("\r\n"), delivery.size(), k_columns}));
     Piece body = line;
     if (body.ends_with('\n')) body.remove_suffix(1);
     if (body.ends_with('\r')) body.remove_suffix(1);
