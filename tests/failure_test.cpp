@@ -111,6 +111,11 @@ TEST(Failures, ReadAndAnnouncementWrites) {
         {"standard output a closed pipe", nullptr,
          {.arguments = {"ab.x"}, .output_to_closed_pipe = true}, "",
          report("18", "6423", ": WRITE(CON)"), {}},
+        {"standard output closed", nullptr, {.arguments = {"ab.x"}, .output_closed = true}, "",
+         report("18", "6421", ": WRITE(CON)"), {}},
+        {"standard output open for reading only", nullptr,
+         {.arguments = {"ab.x"}, .output_read_only = true}, "",
+         report("18", "6421", ": WRITE(CON)"), {}},
     };
     for (const Case& c : cases) check(c);
 }
