@@ -77,6 +77,9 @@ TEST(Failures, OpensThatAreRefused) {
          k_announced_ab, open_report("19", "6414", "ab.lst"), {{"ab.lst", "<dir>"}}},
         {"directory as result", [](auto& s) { make_directory(s, "ab.fr"); }, {.arguments = {"ab.x"}},
          k_announced_ab, open_report("20", "6414", "ab.fr"), {{"ab.lst", ""}, {"ab.fr", "<dir>"}}},
+        {"file where a directory should be", [](auto& s) { s.write("x", ""); },
+         {.arguments = {"x/ab.x"}}, "Result will be stored in x/ab.fr\r\n",
+         open_report("19", "6416", "x/ab.lst"), {{"x", ""}}},
         {"listing may not be created", [](auto& s) { make_directory(s, "ro", 0555); },
          {.arguments = {"ro/ab.x"}, .unprivileged = true}, "Result will be stored in ro/ab.fr\r\n",
          open_report("19", "6414", "ro/ab.lst"), {{"ro", "<dir>"}}},
@@ -111,6 +114,11 @@ TEST(Failures, ReadAndAnnouncementWrites) {
         {"standard output a closed pipe", nullptr,
          {.arguments = {"ab.x"}, .output_to_closed_pipe = true}, "",
          report("18", "6423", ": WRITE(CON)"), {}},
+        {"standard output closed", nullptr, {.arguments = {"ab.x"}, .output_closed = true}, "",
+         report("18", "6421", ": WRITE(CON)"), {}},
+        {"standard output open for reading only", nullptr,
+         {.arguments = {"ab.x"}, .output_read_only = true}, "",
+         report("18", "6421", ": WRITE(CON)"), {}},
     };
     for (const Case& c : cases) check(c);
 }

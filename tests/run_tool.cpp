@@ -147,6 +147,7 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
     ScratchDirectory capture;
     std::string input_path = options.input ? capture / "stdin" : "/dev/null";
     if (options.input) capture.write("stdin", *options.input);
+    if (options.output_read_only) capture.write("stdout", "");
     std::string output_path = options.output_path.empty() ? capture / "stdout" : options.output_path;
     std::string errors_path = capture / "stderr";
     const std::string& binary = options.unprivileged ? reachable_binary() : std::string(TOLVANE_BINARY);
@@ -182,9 +183,12 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
             close(pipe_ends[1]);
         } else if (output_pipe[1] >= 0) {
             dup2(output_pipe[1], 1);
+        } else if (options.output_read_only) {
+            redirect(output_path, O_RDONLY, 1);
         } else {
             redirect(output_path, O_WRONLY | O_CREAT | O_TRUNC, 1);
         }
+        if (options.output_closed) close(1);
         redirect(errors_path, O_WRONLY | O_CREAT | O_TRUNC, 2);
         if (options.errors_closed) close(2);
         // The tool gets the three standard streams and nothing else, whatever

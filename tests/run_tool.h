@@ -35,6 +35,8 @@ struct RunOptions {
     std::optional<std::string> input;  // standard input's bytes; none: /dev/null
     std::string output_path;           // standard output goes here when set (/dev/full)
     bool output_to_closed_pipe = false;  // standard output is a pipe nobody reads
+    bool output_closed = false;          // the tool starts without standard output
+    bool output_read_only = false;       // standard output is open for reading only
     bool errors_closed = false;          // the tool starts without standard error
     bool unprivileged = false;         // run as user and group 65534 when root
     int open_files_limit = -1;         // RLIMIT_NOFILE for the tool when >= 0

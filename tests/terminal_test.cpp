@@ -43,23 +43,34 @@ bool read_screen(int master, std::string& screen) {
     return got > 0 || (got < 0 && errno == EINTR);
 }
 
+/// What the terminal makes of a typed CR: LF, as usual, or the CR itself.
+enum class TypedCr { as_line_feed, kept };
+
 /// Runs the tool with its standard streams on a pseudo-terminal, typing at
 /// it as `typing` says. The terminal neither echoes nor translates output,
 /// so the screen holds the tool's own bytes; Ctrl-Z reaches the tool as a
 /// character instead of suspending it. With `output_to_file`, standard
-/// output goes to a file and only standard input is a terminal.
+/// output goes to a file and only standard input is a terminal. The tool
+/// starts only once the leading steps that wait for nothing are typed, so
+/// their text is typed ahead of its first read.
 TerminalRun run_on_terminal(const std::string& argument, const std::vector<Typing>& typing,
-                            bool output_to_file) {
+                            bool output_to_file, TypedCr typed_cr = TypedCr::as_line_feed) {
     ScratchDirectory scratch;
     termios settings{};
     cfmakeraw(&settings);
     settings.c_lflag |= ICANON;
-    settings.c_iflag |= ICRNL;
+    if (typed_cr == TypedCr::as_line_feed) settings.c_iflag |= ICRNL;
     settings.c_cc[VEOF] = 4;
     settings.c_cc[VMIN] = 1;
+    int typed_ahead[2] = {-1, -1};  // closed by the test once the leading steps are typed
+    if (pipe2(typed_ahead, O_CLOEXEC) != 0) return TerminalRun{};
     int master = -1;
     pid_t child = forkpty(&master, nullptr, &settings, nullptr);
     if (child == 0) {
+        close(typed_ahead[1]);
+        char ignored = 0;
+        while (read(typed_ahead[0], &ignored, 1) < 0 && errno == EINTR) {
+        }
         if (output_to_file) {
             int fd = open((scratch / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             dup2(fd, 1);
@@ -72,9 +83,18 @@ TerminalRun run_on_terminal(const std::string& argument, const std::vector<Typin
         execl(TOLVANE_BINARY, "tolvane", argument.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
+    close(typed_ahead[0]);
+    auto start_tool = [&] {
+        if (typed_ahead[1] >= 0) close(typed_ahead[1]);
+        typed_ahead[1] = -1;
+    };
     TerminalRun run;
-    if (child < 0) return run;
+    if (child < 0) {
+        start_tool();
+        return run;
+    }
     for (const Typing& step : typing) {
+        if (!step.after.empty()) start_tool();
         while (!run.screen.ends_with(step.after) && read_screen(master, run.screen)) {
         }
         for (std::size_t done = 0; done < step.text.size();) {
@@ -83,6 +103,7 @@ TerminalRun run_on_terminal(const std::string& argument, const std::vector<Typin
             done += static_cast<std::size_t>(put);
         }
     }
+    start_tool();
     while (read_screen(master, run.screen)) {
     }
     int status = 0;
@@ -95,8 +116,9 @@ TerminalRun run_on_terminal(const std::string& argument, const std::vector<Typin
 }
 
 /// Runs the tool on a pseudo-terminal with everything typed ahead at once.
-TerminalRun run_on_terminal(const std::string& argument, const std::string& typed, bool output_to_file) {
-    return run_on_terminal(argument, {Typing{"", typed}}, output_to_file);
+TerminalRun run_on_terminal(const std::string& argument, const std::string& typed,
+                            bool output_to_file, TypedCr typed_cr = TypedCr::as_line_feed) {
+    return run_on_terminal(argument, {Typing{"", typed}}, output_to_file, typed_cr);
 }
 
 TEST(Terminal, TypedLinesWithTheScreenAlsoATerminal) {
@@ -104,12 +126,17 @@ TEST(Terminal, TypedLinesWithTheScreenAlsoATerminal) {
         std::string name;
         std::string typed;
         std::string screen;
+        TypedCr typed_cr = TypedCr::as_line_feed;
     };
     const std::string announced = "Result will be stored in con.fr";
     const Case cases[] = {
         {"ctrl-d ends the input", "     1  hello\n\x04", announced + "\r\nello\r\n\r\nOk.\r\n\r\n"},
         {"ctrl-z then enter ends the input", "     1  hello\n\x1a\n", announced + "\r\nello\r\n\r\nOk.\r\n\r\n"},
         {"text then ctrl-z gives no record", "     1  lost\x1a\n", announced + "\r\n\r\nOk.\r\n\r\n"},
+        {"ctrl-z before a cr lf that reaches the tool", "     1  AB\x1a\r\n     2  more\n\x04",
+         announced + "\r\n\r\nOk.\r\n\r\n", TypedCr::kept},
+        {"a cr that reaches the tool ends the text", "     1  AB\r\n\x04",
+         announced + "\r\nB\r\n\r\nOk.\r\n\r\n", TypedCr::kept},
         {"nul and ctrl-z only", std::string("\0\x1a", 2) + "\x04", announced + "\r\n\r\nOk.\r\n\r\n"},
         {"lines not selected", "title\n     2  0x\n\x04", announced + "\r\n\r\nx\r\n\r\nOk.\r\n\r\n"},
         {"a line longer than a delivery", "     1  " + std::string(200, 'y') + "\n     2  next\n\x04",
@@ -122,10 +149,16 @@ TEST(Terminal, TypedLinesWithTheScreenAlsoATerminal) {
         {"ctrl-d after text delivers it and reads on", "     1  abc\x04     2  def\n\x04",
          announced + "\r\nbc\r\nef\r\n\r\nOk.\r\n\r\n"},
         {"ctrl-d twice after text", "     1  abc\x04\x04", announced + "\r\nbc\r\n\r\nOk.\r\n\r\n"},
+        {"a line longer than the terminal keeps",
+         "     1  " + std::string(5000, 'y') + "\n     2  next\n\x04",
+         announced + "\r\n" + std::string(71, 'y') + "\r\next\r\n\r\nOk.\r\n\r\n"},
+        {"a line of one delivery pushed by ctrl-d, the next typed ahead",
+         "     1  " + std::string(124, 'x') + "\x04     1  NEXT\n\x04",
+         announced + "\r\n" + std::string(71, 'x') + "\r\nEXT\r\n\r\nOk.\r\n\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TerminalRun run = run_on_terminal("con.x", c.typed, false);
+        TerminalRun run = run_on_terminal("con.x", c.typed, false, c.typed_cr);
         EXPECT_EQ(escaped(c.screen), escaped(run.screen));
         EXPECT_EQ("", run.errors);
         EXPECT_EQ(0, run.status);

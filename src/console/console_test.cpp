@@ -55,12 +55,29 @@ TEST(FailureReport, NameTextMayComeInPieces) {
               laid_out(20, Failure::no_memory, Operation::open, {"ab      ", ".fr"}));
 }
 
-TEST(FailureReport, EveryFailureStatesAReason) {
-    for (Failure failure : {Failure::invalid_open, Failure::name_in_use, Failure::access_denied,
-                            Failure::file_appeared, Failure::not_found, Failure::no_handle,
-                            Failure::write_refused, Failure::no_room, Failure::write_failed,
-                            Failure::read_failed, Failure::no_memory}) {
-        EXPECT_FALSE(reason(failure).empty()) << static_cast<int>(failure);
+TEST(FailureReport, EachFailureNumberStatesItsOwnReason) {
+    struct Case {
+        Failure failure;
+        int number;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {Failure::invalid_open, 6412, "the system rejects the name or the open as invalid"},
+        {Failure::name_in_use, 6413, "the name is already in use by the other open file"},
+        {Failure::access_denied, 6414,
+         "access denied: the name is a directory or may not be opened"},
+        {Failure::file_appeared, 6415, "a file of that name appeared while it was being created"},
+        {Failure::not_found, 6416, "no such file or directory, or a link that leads to no file"},
+        {Failure::no_handle, 6417, "too many open files"},
+        {Failure::write_refused, 6421, "access denied while writing"},
+        {Failure::no_room, 6422, "no room left on the device"},
+        {Failure::write_failed, 6423, "the system could not write the data"},
+        {Failure::read_failed, 6500, "the system could not read the file"},
+        {Failure::no_memory, 6700, "not enough memory"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.number, static_cast<int>(c.failure));
+        EXPECT_EQ(c.reason, reason(c.failure)) << c.number;
     }
 }
 

@@ -9,8 +9,8 @@ Piece reason(Failure failure) {
         case Failure::invalid_open: return "the system rejects the name or the open as invalid";
         case Failure::name_in_use: return "the name is already in use by the other open file";
         case Failure::access_denied: return "access denied: the name is a directory or may not be opened";
-        case Failure::file_appeared: return "the file came into being while it was being created";
-        case Failure::not_found: return "no such file or directory";
+        case Failure::file_appeared: return "a file of that name appeared while it was being created";
+        case Failure::not_found: return "no such file or directory, or a link that leads to no file";
         case Failure::no_handle: return "too many open files";
         case Failure::write_refused: return "access denied while writing";
         case Failure::no_room: return "no room left on the device";

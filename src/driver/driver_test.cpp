@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -158,22 +159,29 @@ TEST(Driver, WriteFailureAtClosingTurnsTheStatusToOne) {
 
 TEST(Driver, ResultThatFailsToCloseIsReported) {
     struct Case {
+        std::string name;
         std::string listing;
+        std::optional<std::size_t> result_capacity;  // none: the run creates the result
         int status;
         std::string errors;
     };
     const Case cases[] = {
-        {"     1  x\r\n", 1, report(29, Failure::no_room, Operation::close, "ab.fr")},
-        // Nothing was written, so nothing was lost.
-        {"no source\r\n", 0, ""},
+        {"data written", "     1  x\r\n", std::nullopt, 1,
+         report(29, Failure::no_room, Operation::close, "ab.fr")},
+        {"nothing written, so nothing lost", "no source\r\n", std::nullopt, 0, ""},
+        // The loss is reported once, not again when the close fails as well.
+        {"the write-out fails first", "     1  x\r\n", 0, 1,
+         report(29, Failure::no_room, Operation::close, "ab.fr")},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         FakePlatform platform;
         platform.files["ab.lst"].bytes = c.listing;
+        if (c.result_capacity) platform.files["ab.fr"].capacity = *c.result_capacity;
         platform.close_error = SystemError::no_room;
-        EXPECT_EQ(c.status, run_with(platform, {"ab.x"})) << c.listing;
-        EXPECT_EQ(c.errors, platform.errors) << c.listing;
-        EXPECT_EQ("Result will be stored in ab.fr\r\nOk.\r\n\r\n", platform.output) << c.listing;
+        EXPECT_EQ(c.status, run_with(platform, {"ab.x"}));
+        EXPECT_EQ(c.errors, platform.errors);
+        EXPECT_EQ("Result will be stored in ab.fr\r\nOk.\r\n\r\n", platform.output);
     }
 }
 

@@ -2,12 +2,17 @@
 
 #include <algorithm>
 
+#include "console/failure_report.h"
 #include "listing/record_reader.h"
 
 namespace tolvane {
 namespace {
 
 constexpr std::size_t k_columns = ListingRecord::k_length;
+
+/// The most a terminal keeps of one typed line: Linux holds 4096 bytes, the
+/// line end included, and drops whatever is typed beyond them.
+constexpr std::size_t k_terminal_line = 4096;
 
 bool only_filler(Piece bytes) { return std::all_of(bytes.begin(), bytes.end(), is_filler); }
 
@@ -17,43 +22,32 @@ std::int16_t read_terminal_line(Files& files, Connection& connection, ListingRec
     Console& console = files.console();
     // The prompt for a line starts on a line of its own.
     if (connection.terminal_console) console.end_pending_line();
-    Piece delivery = files.read_block(connection);
-    if (delivery.empty()) {
+    // A terminal hands over at most one line a read, so a read as large as
+    // the longest line it keeps takes the whole line, however Enter or
+    // Ctrl-D ended it, and never runs on into a line typed ahead.
+    char line_bytes[k_terminal_line];
+    TransferResult got = files.platform().read(connection.handle, line_bytes, sizeof line_bytes);
+    if (got.error != SystemError::none) {
+        report_failure(console, Failure::read_failed, Operation::read, {connection.name()});
+    }
+    Piece line(line_bytes, got.count);
+    if (line.empty()) {
         connection.input_ended = true;
         return k_end_of_input;
     }
-    char text[k_columns];
-    std::size_t text_length = std::min(delivery.find_first_of("\r\n"), delivery.size());
-    text_length = std::min(text_length, k_columns);
-    delivery.copy(text, text_length);
-
-    bool filler_only = true;
-    char ending[2] = {};  // the line's last two bytes before its LF
-    std::size_t ending_length = 0;
-    for (;;) {
-        filler_only = filler_only && only_filler(delivery);
-        Piece body = delivery.back() == '\n' ? delivery.substr(0, delivery.size() - 1) : delivery;
-        for (char c : body.substr(body.size() > 2 ? body.size() - 2 : 0)) {
-            ending[0] = ending[1];
-            ending[1] = c;
-            ending_length = std::min<std::size_t>(ending_length + 1, 2);
-        }
-        // A full delivery without the LF is followed by the rest of its line,
-        // which the terminal holds ready; a line that Ctrl-D pushed out at
-        // exactly this length has no rest, and the next line is the user's.
-        if (delivery.back() == '\n' || delivery.size() < connection.block_size) break;
-        if (!files.platform().input_waiting(connection.handle)) break;
-        delivery = files.read_block(connection);
-        if (delivery.empty()) break;
-    }
-    Piece last = Piece(ending + 2 - ending_length, ending_length);
-    if (!last.empty() && last.back() == '\r') last.remove_suffix(1);
-    bool ends_with_ctrl_z = !last.empty() && last.back() == '\x1a';
-    if (filler_only || ends_with_ctrl_z) {
+    // The record comes from the line's first delivery; the rest is dropped,
+    // but it still decides whether the line ends the input.
+    Piece delivery = line.substr(0, connection.block_size);
+    Piece text =
+        delivery.substr(0, std::min({delivery.find_first_of("\r\n"), delivery.size(), k_columns}));
+    Piece body = line;
+    if (body.ends_with('\n')) body.remove_suffix(1);
+    if (body.ends_with('\r')) body.remove_suffix(1);
+    if (only_filler(line) || body.ends_with('\x1a')) {
         connection.input_ended = true;
         return k_end_of_input;
     }
-    assign(record, Piece(text, text_length));
+    assign(record, text);
     // Enter has ended the line on the screen.
     if (connection.terminal_console) console.set_line_pending(false);
     return 0;
