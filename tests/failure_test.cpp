@@ -69,6 +69,10 @@ void make_directory(const ScratchDirectory& scratch, const std::string& name, mo
     chmod((scratch / name).c_str(), mode);
 }
 
+void link_to(const ScratchDirectory& scratch, const std::string& target, const std::string& name) {
+    if (symlink(target.c_str(), (scratch / name).c_str()) != 0) ADD_FAILURE() << "symlink " << name;
+}
+
 TEST(Failures, OpensThatAreRefused) {
     const Case cases[] = {
         {"missing directory", nullptr, {.arguments = {"no/abc.x"}},
@@ -83,6 +87,23 @@ TEST(Failures, OpensThatAreRefused) {
         {"listing may not be created", [](auto& s) { make_directory(s, "ro", 0555); },
          {.arguments = {"ro/ab.x"}, .unprivileged = true}, "Result will be stored in ro/ab.fr\r\n",
          open_report("19", "6414", "ro/ab.lst"), {{"ro", "<dir>"}}},
+        // Names that lead nowhere: no file is ever created through a link.
+        {"listing is a link to no file", [](auto& s) { link_to(s, "missing", "ab.lst"); },
+         {.arguments = {"ab.x"}}, k_announced_ab, open_report("19", "6416", "ab.lst"),
+         {{"ab.lst", "-> missing"}}},
+        {"result is a link to no file",
+         [](auto& s) {
+             s.write("ab.lst", "     1  x\r\n");
+             link_to(s, "missing", "ab.fr");
+         },
+         {.arguments = {"ab.x"}}, k_announced_ab, open_report("20", "6416", "ab.fr"),
+         {{"ab.lst", "     1  x\r\n"}, {"ab.fr", "-> missing"}}},
+        {"listing is a loop of links", [](auto& s) { link_to(s, "ab.lst", "ab.lst"); },
+         {.arguments = {"ab.x"}}, k_announced_ab, open_report("19", "6412", "ab.lst"),
+         {{"ab.lst", "-> ab.lst"}}},
+        {"directory is a loop of links", [](auto& s) { link_to(s, "d", "d"); },
+         {.arguments = {"d/ab.x"}}, "Result will be stored in d/ab.fr\r\n",
+         open_report("19", "6412", "d/ab.lst"), {{"d", "-> d"}}},
     };
     for (const Case& c : cases) check(c);
 }

@@ -63,7 +63,7 @@ TEST(FailureReport, EachFailureNumberStatesItsOwnReason) {
     };
     const Case cases[] = {
         {Failure::invalid_open, 6412, "the system rejects the name or the open as invalid"},
-        {Failure::name_in_use, 6413, "the name is already in use by the other open file"},
+        {Failure::name_in_use, 6413, "the name is already in use by another open file"},
         {Failure::access_denied, 6414,
          "access denied: the name is a directory or may not be opened"},
         {Failure::file_appeared, 6415, "a file of that name appeared while it was being created"},

@@ -7,7 +7,7 @@ namespace tolvane {
 Piece reason(Failure failure) {
     switch (failure) {
         case Failure::invalid_open: return "the system rejects the name or the open as invalid";
-        case Failure::name_in_use: return "the name is already in use by the other open file";
+        case Failure::name_in_use: return "the name is already in use by another open file";
         case Failure::access_denied: return "access denied: the name is a directory or may not be opened";
         case Failure::file_appeared: return "a file of that name appeared while it was being created";
         case Failure::not_found: return "no such file or directory, or a link that leads to no file";

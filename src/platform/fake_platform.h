@@ -65,7 +65,6 @@ public:
     SystemError cut_at_position(Handle handle) override;
     SystemError close(Handle handle) override;
     bool is_terminal(Handle) override { return false; }
-    bool input_waiting(Handle) override { return !input.empty(); }
     void* allocate(std::size_t size) override;
     void release(void* memory) override;
     [[noreturn]] void exit(int status) override;

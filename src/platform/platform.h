@@ -95,9 +95,6 @@ public:
     /// True when the handle is a terminal.
     virtual bool is_terminal(Handle handle) = 0;
 
-    /// True when a read of the handle would deliver at once, without waiting.
-    virtual bool input_waiting(Handle handle) = 0;
-
     /// Obtains `size` bytes of memory; nullptr when there is none.
     virtual void* allocate(std::size_t size) = 0;
     virtual void release(void* memory) = 0;

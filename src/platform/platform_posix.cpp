@@ -198,11 +198,6 @@ SystemError PosixPlatform::close(Handle handle) {
 
 bool PosixPlatform::is_terminal(Handle handle) { return ::isatty(fd(handle)) == 1; }
 
-bool PosixPlatform::input_waiting(Handle handle) {
-    pollfd wanted{fd(handle), POLLIN, 0};
-    return ::poll(&wanted, 1, 0) == 1 && (wanted.revents & POLLIN) != 0;
-}
-
 void* PosixPlatform::allocate(std::size_t size) { return std::malloc(size); }
 
 void PosixPlatform::release(void* memory) { std::free(memory); }

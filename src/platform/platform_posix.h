@@ -23,7 +23,6 @@ public:
     SystemError cut_at_position(Handle handle) override;
     SystemError close(Handle handle) override;
     bool is_terminal(Handle handle) override;
-    bool input_waiting(Handle handle) override;
     void* allocate(std::size_t size) override;
     void release(void* memory) override;
     [[noreturn]] void exit(int status) override;
