@@ -20,10 +20,10 @@ fi
 
 case "$name" in
   records)
-    sources=(src/console/console.cpp src/console/failure_report.cpp src/driver/command_line.cpp
-             src/driver/driver.cpp src/listing/file_name.cpp src/listing/files.cpp
-             src/listing/line_filter.cpp src/listing/record_reader.cpp src/listing/record_writer.cpp src/listing/terminal_reader.cpp
-             src/text/text_field.cpp src/platform/fake_platform.cpp) ;;
+    # The whole tool over the in-memory system.
+    sources=(src/console/*.cpp src/driver/command_line.cpp src/driver/driver.cpp
+             src/listing/*.cpp src/text/*.cpp src/platform/fake_platform.cpp)
+    sources=($(printf '%s\n' "${sources[@]}" | grep -v '_test\.cpp$')) ;;
   command_line)
     sources=(src/driver/command_line.cpp src/text/text_field.cpp) ;;
   *) echo "unknown harness: $name" >&2; exit 2 ;;

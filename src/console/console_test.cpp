@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
+#include "console/failure_report.h"
+#include "console/messages.h"
 #include "platform/fake_platform.h"
 
 namespace tolvane {
@@ -83,8 +86,12 @@ TEST(FailureReport, EachFailureNumberStatesItsOwnReason) {
 
 struct RecordingStep : ClosingStep {
     explicit RecordingStep(FakePlatform& platform) : platform(platform) {}
-    void close_files() override { platform.output += "<closed>"; }
+    std::optional<ClosingFailure> close_files() override {
+        platform.output += "<closed>";
+        return failure;
+    }
     FakePlatform& platform;
+    std::optional<ClosingFailure> failure;
 };
 
 int exit_status_of(auto&& action) {
@@ -101,23 +108,43 @@ TEST(Console, StopAfterAnnouncementEndsBothLines) {
     Console console(platform);
     RecordingStep step(platform);
     console.register_closing_step(step);
-    console.announce("ab");
+    announce(console, "ab");
     EXPECT_EQ("Result will be stored in ab.fr", platform.output);
-    EXPECT_EQ(0, exit_status_of([&] { console.stop_with_message("Ok."); }));
+    EXPECT_EQ(0, exit_status_of([&] { stop_with_message(console, "Ok."); }));
     EXPECT_EQ("Result will be stored in ab.fr\r\nOk.\r\n<closed>\r\n", platform.output);
+}
+
+// The closing step hands back what it could not store; the end of the run
+// reports it once, in the close frame, and the status turns to 1.
+TEST(Console, ClosingFailureIsReportedOnceByTheEndOfTheRun) {
+    FakePlatform platform;
+    Console console(platform);
+    RecordingStep step(platform);
+    step.failure = ClosingFailure{Failure::no_room, "ab.fr"};
+    console.register_closing_step(step);
+    console.set_statement(29);
+    EXPECT_EQ(1, exit_status_of([&] { stop_with_message(console, "Ok."); }));
+    EXPECT_EQ("Ok.\r\n<closed>", platform.output);
+    EXPECT_EQ(laid_out(29, Failure::no_room, Operation::close, {"ab.fr"}), platform.errors);
+
+    // A report after a failure ends the run again: the step does not run twice.
+    platform.errors.clear();
+    EXPECT_EQ(1, exit_status_of([&] { console.end_run(1); }));
+    EXPECT_EQ("Ok.\r\n<closed>", platform.output);
+    EXPECT_EQ("", platform.errors);
 }
 
 TEST(Console, StopBeforeAnnouncementWritesOneLineEnd) {
     FakePlatform platform;
     Console console(platform);
-    EXPECT_EQ(0, exit_status_of([&] { console.stop_with_message("usage"); }));
+    EXPECT_EQ(0, exit_status_of([&] { stop_with_message(console, "usage"); }));
     EXPECT_EQ("usage\r\n", platform.output);
 }
 
 TEST(Console, ReportComesBeforeTheOwedLineEnd) {
     FakePlatform platform;
     Console console(platform);
-    console.announce("abc     ");
+    announce(console, "abc     ");
     console.set_statement(19);
     EXPECT_EQ(1, exit_status_of([&] {
         report_failure(console, Failure::not_found, Operation::open, {"abc.lst"});
@@ -131,7 +158,7 @@ TEST(Console, AnnouncementOnAFullOutputReportsUnderCon) {
     platform.output_capacity = 10;
     Console console(platform);
     console.set_statement(18);
-    EXPECT_EQ(1, exit_status_of([&] { console.announce("ab"); }));
+    EXPECT_EQ(1, exit_status_of([&] { announce(console, "ab"); }));
     EXPECT_EQ(laid_out(18, Failure::no_room, Operation::write, {"CON"}), platform.errors);
 }
 
@@ -140,7 +167,7 @@ TEST(Console, StopMessageWithoutMemoryReportsInstead) {
     platform.failing_allocation = 1;
     Console console(platform);
     console.set_statement(11);
-    EXPECT_EQ(1, exit_status_of([&] { console.stop_with_message("usage"); }));
+    EXPECT_EQ(1, exit_status_of([&] { stop_with_message(console, "usage"); }));
     EXPECT_EQ("", platform.output);
     EXPECT_EQ(laid_out(11, Failure::no_memory, Operation::unnamed, {}), platform.errors);
 }

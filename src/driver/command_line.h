@@ -13,18 +13,22 @@ namespace tolvane {
 /// The command line as a list of entries; entry 0 is the program's own name.
 class ArgumentList {
 public:
-    /// Entries handed over already separated by the system (POSIX argv): entries[0] is the program's name, used verbatim (no cutting, no quote handling).
+    /// Entries handed over already separated by the system (POSIX argv):
+    /// entries[0] is the program's name, used verbatim, never cut or unquoted.
     static ArgumentList from_entries(std::vector<std::string> entries);
 
-    /// Cuts a raw command line text (what follows the program's name) into entries 1..n by the quoting rules.
+    /// Cuts a raw command line text (what follows the program's name) into
+    /// entries 1..n by the quoting rules.
     static ArgumentList cut(std::string_view program_name, std::string_view command_line_text);
 
     /// Argument count: entries including entry 0 (never below 1).
     std::int32_t count() const;
 
-    /// Fetch argument k into `field` (positions 1..min(len,N) get the text, the rest blanks); status = full length of the entry, also beyond N; for k < 0 or k >= count: status = -1 and the field untouched.
+    /// Fetch argument k into `field` (positions 1..min(len,N) get the text,
+    /// the rest blanks); returns the entry's full length, also beyond N, or
+    /// -1 for k < 0 or k >= count, leaving the field untouched.
     template <std::size_t N>
-    void fetch(std::int16_t k, TextField<N>& field, std::int16_t& status) const;
+    std::int16_t fetch(std::int16_t k, TextField<N>& field) const;
 
     /// The entries, for tests.
     const std::vector<std::string>& entries() const;
@@ -39,14 +43,11 @@ private:
 };
 
 template <std::size_t N>
-void ArgumentList::fetch(std::int16_t k, TextField<N>& field, std::int16_t& status) const {
-    if (k < 0 || k >= count()) {
-        status = -1;
-        return;
-    }
+std::int16_t ArgumentList::fetch(std::int16_t k, TextField<N>& field) const {
+    if (k < 0 || k >= count()) return -1;
     const std::string& entry = entries_[static_cast<std::size_t>(k)];
     assign(field, entry);
-    status = length_status(entry.size());
+    return length_status(entry.size());
 }
 
 }  // namespace tolvane

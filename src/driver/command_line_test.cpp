@@ -202,8 +202,7 @@ TEST(ArgumentListFetch, FillsFieldAndStatus) {
         ArgumentList list = ArgumentList::cut(k_program, c.text);
         TextField<12> field;
         assign(field, k_untouched);
-        std::int16_t status = 99;
-        list.fetch(c.k, field, status);
+        std::int16_t status = list.fetch(c.k, field);
         EXPECT_TRUE(same_bytes(c.field, field.view()))
             << "command line " << escaped(c.text) << ", k = " << c.k;
         EXPECT_EQ(c.status, status) << "command line " << escaped(c.text) << ", k = " << c.k;
@@ -213,8 +212,7 @@ TEST(ArgumentListFetch, FillsFieldAndStatus) {
 TEST(ArgumentListFetch, KeepsQuoteFromSystemEntries) {
     ArgumentList list = ArgumentList::from_entries({"tolvane", R"(a"b.x)"});
     TextField<12> field;
-    std::int16_t status = 99;
-    list.fetch(1, field, status);
+    std::int16_t status = list.fetch(1, field);
     EXPECT_TRUE(same_bytes(R"(a"b.x       )", field.view()));
     EXPECT_EQ(5, status);
 }
@@ -223,11 +221,10 @@ TEST(ArgumentListFetch, FillsFieldsOfOtherLengths) {
     ArgumentList list = ArgumentList::cut(k_program, "abcdef");
     TextField<4> short_field;
     TextField<8> long_field;
-    std::int16_t status = 99;
-    list.fetch(1, short_field, status);
+    std::int16_t status = list.fetch(1, short_field);
     EXPECT_TRUE(same_bytes("abcd", short_field.view()));
     EXPECT_EQ(6, status);
-    list.fetch(1, long_field, status);
+    status = list.fetch(1, long_field);
     EXPECT_TRUE(same_bytes("abcdef  ", long_field.view()));
     EXPECT_EQ(6, status);
 }
@@ -244,8 +241,7 @@ TEST(ArgumentListFetch, HoldsStatusOfLongEntriesAt32767) {
         long_entry.replace(0, 3, "abc");
         ArgumentList list = ArgumentList::cut(k_program, "  " + long_entry + "  next");
         TextField<12> field;
-        std::int16_t status = 99;
-        list.fetch(1, field, status);
+        std::int16_t status = list.fetch(1, field);
         EXPECT_TRUE(same_bytes("abcxxxxxxxxx", field.view())) << "length " << c.length;
         EXPECT_EQ(c.status, status) << "length " << c.length;
     }
@@ -262,8 +258,7 @@ TEST(ArgumentListCount, HoldsCountAt32767) {
         ArgumentList list = ArgumentList::from_entries(std::vector<std::string>(c.entries, "a"));
         EXPECT_EQ(c.count, list.count()) << c.entries << " entries";
         TextField<12> field;
-        std::int16_t status = 99;
-        list.fetch(32766, field, status);
+        std::int16_t status = list.fetch(32766, field);
         EXPECT_EQ(1, status) << c.entries << " entries";
     }
 }

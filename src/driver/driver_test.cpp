@@ -138,6 +138,80 @@ TEST(Driver, OutOfMemoryIsReportedWhereTheMemoryIsNeeded) {
     EXPECT_EQ("", platform.output);
 }
 
+// Every kind of call can fail with every error the system layer knows; the
+// report names the step, the failure the error stands for and the file.
+TEST(Driver, InjectedFailuresGiveTheirReports) {
+    using Call = FakePlatform::Call;
+    struct Case {
+        Call call;
+        SystemError error;
+        std::int16_t statement;
+        Failure failure;
+        Operation operation;
+        std::string name;
+    };
+    const Case cases[] = {
+        // Each open attempt fails, so the last one's error chooses the report.
+        {Call::open, SystemError::not_found, 19, Failure::not_found, Operation::open, "ab.lst"},
+        {Call::open, SystemError::access_denied, 19, Failure::access_denied, Operation::open,
+         "ab.lst"},
+        {Call::open, SystemError::already_exists, 19, Failure::file_appeared, Operation::open,
+         "ab.lst"},
+        {Call::open, SystemError::no_handle, 19, Failure::no_handle, Operation::open, "ab.lst"},
+        {Call::open, SystemError::no_memory, 19, Failure::no_memory, Operation::open, "ab.lst"},
+        {Call::open, SystemError::invalid, 19, Failure::invalid_open, Operation::open, "ab.lst"},
+        {Call::open, SystemError::no_room, 19, Failure::invalid_open, Operation::open, "ab.lst"},
+        {Call::open, SystemError::broken_pipe, 19, Failure::invalid_open, Operation::open,
+         "ab.lst"},
+        {Call::open, SystemError::other, 19, Failure::invalid_open, Operation::open, "ab.lst"},
+        // Any refused read is the one read failure.
+        {Call::read, SystemError::other, 22, Failure::read_failed, Operation::read, "ab.lst"},
+        {Call::read, SystemError::no_memory, 22, Failure::read_failed, Operation::read, "ab.lst"},
+        {Call::read, SystemError::access_denied, 22, Failure::read_failed, Operation::read,
+         "ab.lst"},
+        // The first full output block goes out while a record is written.
+        {Call::write, SystemError::no_room, 28, Failure::no_room, Operation::write, "ab.fr"},
+        {Call::write, SystemError::access_denied, 28, Failure::write_refused, Operation::write,
+         "ab.fr"},
+        {Call::write, SystemError::broken_pipe, 28, Failure::write_failed, Operation::write,
+         "ab.fr"},
+        {Call::write, SystemError::other, 28, Failure::write_failed, Operation::write, "ab.fr"},
+        // The cut of the existing result before its first record.
+        {Call::cut, SystemError::access_denied, 28, Failure::write_refused, Operation::write,
+         "ab.fr"},
+        {Call::cut, SystemError::no_room, 28, Failure::no_room, Operation::write, "ab.fr"},
+        {Call::cut, SystemError::other, 28, Failure::write_failed, Operation::write, "ab.fr"},
+    };
+    std::string listing;
+    for (int i = 0; i < 400; ++i) listing += "     1  x\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "call " << static_cast<int>(c.call) << ", error "
+                                        << static_cast<int>(c.error));
+        FakePlatform platform;
+        platform.files["ab.lst"].bytes = listing;
+        platform.files["ab.fr"].bytes = "old";
+        platform.faults = {{c.call, 0, c.error}};
+        EXPECT_EQ(1, run_with(platform, {"ab.x"}));
+        EXPECT_EQ(report(c.statement, c.failure, c.operation, c.name), platform.errors);
+        EXPECT_EQ(listing, platform.files["ab.lst"].bytes);
+    }
+}
+
+// A write that stores only part of a block keeps that part, reports the
+// full device once, and never hands the block to the system again.
+TEST(Driver, ShortWriteKeepsThePartStored) {
+    FakePlatform platform;
+    std::string listing;
+    for (int i = 0; i < 400; ++i) listing += "     1  x\r\n";
+    platform.files["ab.lst"].bytes = listing;
+    platform.faults = {{FakePlatform::Call::write, 1, SystemError::no_room, 100}};
+    EXPECT_EQ(1, run_with(platform, {"ab.x"}));
+    EXPECT_EQ(report(28, Failure::no_room, Operation::write, "ab.fr"), platform.errors);
+    std::string stored;
+    while (stored.size() < 100) stored += "x\r\n";
+    EXPECT_EQ(stored.substr(0, 100), platform.files["ab.fr"].bytes);
+}
+
 TEST(Driver, FileAppearingBeforeItsCreationIsReported) {
     FakePlatform platform;
     platform.before_creation = [&](std::string_view name) {
@@ -178,7 +252,9 @@ TEST(Driver, ResultThatFailsToCloseIsReported) {
         FakePlatform platform;
         platform.files["ab.lst"].bytes = c.listing;
         if (c.result_capacity) platform.files["ab.fr"].capacity = *c.result_capacity;
-        platform.close_error = SystemError::no_room;
+        // Both closes fail: only the result's can lose data.
+        platform.faults = {{FakePlatform::Call::close, 1, SystemError::no_room},
+                           {FakePlatform::Call::close, 2, SystemError::no_room}};
         EXPECT_EQ(c.status, run_with(platform, {"ab.x"}));
         EXPECT_EQ(c.errors, platform.errors);
         EXPECT_EQ("Result will be stored in ab.fr\r\nOk.\r\n\r\n", platform.output);
@@ -193,7 +269,7 @@ TEST(Driver, SecondReportAtClosingAfterAFailure) {
     for (int i = 0; i < 200; ++i) listing += "     1  x\r\n";
     platform.files["ab.lst"].bytes = listing;
     platform.files["ab.fr"].capacity = 0;
-    platform.failing_read = 2;
+    platform.faults = {{FakePlatform::Call::read, 2, SystemError::other}};
     EXPECT_EQ(1, run_with(platform, {"ab.x"}));
     EXPECT_EQ(report(30, Failure::read_failed, Operation::read, "ab.lst") +
                   report(30, Failure::no_room, Operation::close, "ab.fr"),

@@ -1,10 +1,11 @@
 #include <string>
 #include <vector>
+#include <utility>
 
 #include "driver/driver.h"
-#include "platform/platform_posix.h"
+#include "platform/platform.h"
 
 int main(int argc, char** argv) {
-    tolvane::PosixPlatform platform;
-    tolvane::run(platform, tolvane::ArgumentList::from_entries(std::vector<std::string>(argv, argv + argc)));
+    std::vector<std::string> entries(argv, argv + argc);
+    tolvane::run(tolvane::system_platform(), tolvane::ArgumentList::from_entries(std::move(entries)));
 }

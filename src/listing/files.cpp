@@ -1,6 +1,8 @@
 #include "listing/files.h"
 
-#include <new>
+#include <algorithm>
+
+#include "console/failure_report.h"
 
 namespace tolvane {
 namespace {
@@ -36,48 +38,89 @@ std::span<const Access> access_attempts(std::int16_t unit, const FileStatus& exi
     return k_for_result;
 }
 
-}  // namespace
-
-Files::~Files() {
-    for (std::size_t i = 0; i < connection_count_; ++i) {
-        platform().release(connections_[i]->block);
-        connections_[i]->~Connection();
-        platform().release(connections_[i]);
+/// The fresh text stem + suffix that names a file for one open.
+Allocation fresh_name(Console& console, Piece stem, Piece suffix) {
+    std::size_t length = concatenated_length({stem, suffix});
+    Allocation text = Allocation::try_obtain(console.platform(), length);
+    if (text.empty()) {
+        // The report still shows the name as the open would have used it,
+        // which depends on the first k_name_limit characters only.
+        char joined[k_name_limit];
+        std::size_t head = std::min(stem.size(), k_name_limit);
+        std::size_t tail = std::min(suffix.size(), k_name_limit - head);
+        stem.copy(joined, head);
+        suffix.copy(joined + head, tail);
+        char shown[k_name_limit];
+        Piece name = connection_name(Piece(joined, head + tail), shown);
+        report_failure(console, Failure::no_memory, Operation::open, {name});
     }
+    concatenate({stem, suffix}, std::span<char>(text.data(), length));
+    return text;
 }
 
-void Files::open_file(std::int16_t unit, Piece name_text) {
-    std::optional<Device> device = device_named(prepare_name(name_text));
+}  // namespace
+
+Connection::Connection(std::int16_t unit, Piece name, Target target, Block block)
+    : unit_(unit), name_length_(name.size()), target_(target), block_(std::move(block)) {
+    name.copy(name_.data(), name.size());
+}
+
+void Connection::connect_file(OwnedHandle file, FileStatus identity, bool created) {
+    file_ = std::move(file);
+    identity_ = identity;
+    if (created) start_writing();
+}
+
+void Connection::connect_stream(Handle stream, ConsoleInput input) {
+    stream_ = stream;
+    console_input_ = input;
+}
+
+SystemError Connection::close() {
+    state_ = ConnectionState::closed;
+    return file_.close();
+}
+
+void Files::open_file(std::int16_t unit, Piece stem, Piece suffix) {
+    Allocation name_text = fresh_name(console_, stem, suffix);
+    Piece full_name(name_text.data(), name_text.size());
+    std::optional<Device> device = device_named(prepare_name(full_name));
     char storage[k_name_limit];
-    Piece name = connection_name(name_text, storage);
+    Piece name = connection_name(full_name, storage);
 
     bool shared_device = same_name(name, "CON") || same_name(name, "NUL");
     for (std::size_t i = 0; i < connection_count_ && !shared_device; ++i) {
-        if (connections_[i]->connected && same_name(connections_[i]->name(), name)) {
+        if (same_name(connections_[i]->name(), name)) {
             report_failure(console_, Failure::name_in_use, Operation::open, {name});
         }
     }
 
     Target target = device ? target_of(*device) : Target::disk;
-    Connection& connection = make_connection(unit, name, target);
+    Owned<Connection> connection(console_, Operation::open, {name}, unit, name, target, Block{});
+    std::size_t block_size = target == Target::disk ? k_disk_block : k_device_block;
+    connection->block() = Block(Allocation(console_, block_size, Operation::open, {name}));
     switch (target) {
         case Target::disk: {
             FileStatus existing = platform().status(name);
             if (existing.exists) refuse_same_file(unit, existing, name);
-            open_on_system(connection, existing.exists ? Creation::existing_only : Creation::exclusive,
-                           access_attempts(unit, existing));
-            connection.identity = platform().status(connection.handle);
+            Creation creation = existing.exists ? Creation::existing_only : Creation::exclusive;
+            connect(*connection, creation, access_attempts(unit, existing));
             break;
         }
         case Target::null_device:
-            open_on_system(connection, Creation::existing_only, access_attempts(unit, FileStatus{}));
+            connect(*connection, Creation::existing_only, access_attempts(unit, FileStatus{}));
             break;
-        case Target::console:
-            connection.handle = platform().standard_input();
-            connection.terminal_input = platform().is_terminal(connection.handle);
-            connection.terminal_console =
-                connection.terminal_input && platform().is_terminal(platform().standard_output());
+        case Target::console: {
+            Handle input = platform().standard_input();
+            ConsoleInput mode = ConsoleInput::stream;
+            if (platform().is_terminal(input)) {
+                mode = platform().is_terminal(platform().standard_output())
+                           ? ConsoleInput::typed_on_screen
+                           : ConsoleInput::typed;
+            }
+            connection->connect_stream(input, mode);
             break;
+        }
         case Target::error_stream:
         case Target::printer:
         case Target::serial_port:
@@ -86,21 +129,12 @@ void Files::open_file(std::int16_t unit, Piece name_text) {
             // word is refused before any record could reach it.
             break;
     }
-    connection.connected = true;
+    connections_[connection_count_++] = std::move(connection);
 }
 
-Connection& Files::make_connection(std::int16_t unit, Piece name, Target target) {
-    void* memory = console_.allocate(sizeof(Connection), Operation::open, {name});
-    Connection* connection = new (memory) Connection;
-    connections_[connection_count_++] = connection;
-    connection->unit = unit;
-    name.copy(connection->name_storage.data(), name.size());
-    connection->name_length = name.size();
-    connection->target = target;
-    connection->block_size = target == Target::disk ? k_disk_block : k_device_block;
-    connection->block = static_cast<char*>(
-        console_.allocate(connection->block_size, Operation::open, {name}));
-    return *connection;
+Connection& Files::connection(std::int16_t unit) {
+    Connection& first = *connections_[0];
+    return first.unit() == unit || connection_count_ < 2 ? first : *connections_[1];
 }
 
 void Files::refuse_same_file(std::int16_t unit, const FileStatus& existing, Piece name) {
@@ -108,7 +142,7 @@ void Files::refuse_same_file(std::int16_t unit, const FileStatus& existing, Piec
     // it is read: a link to the connected listing is a name already in use.
     for (std::size_t i = 0; i < connection_count_; ++i) {
         const Connection& other = *connections_[i];
-        if (other.connected && other.target == Target::disk && same_file(other.identity, existing)) {
+        if (other.target() == Target::disk && same_file(other.identity(), existing)) {
             report_failure(console_, Failure::name_in_use, Operation::open, {name});
         }
     }
@@ -123,18 +157,16 @@ void Files::refuse_same_file(std::int16_t unit, const FileStatus& existing, Piec
     }
 }
 
-void Files::open_on_system(Connection& connection, Creation creation,
-                           std::span<const Access> attempts) {
-    Piece system_name =
-        connection.target == Target::null_device ? platform().null_device_name() : connection.name();
+void Files::connect(Connection& connection, Creation creation, std::span<const Access> attempts) {
+    Piece system_name = connection.target() == Target::null_device ? platform().null_device_name()
+                                                                   : connection.name();
     SystemError last = SystemError::none;
     for (Access access : attempts) {
         OpenResult opened = platform().open(system_name, access, creation);
         if (opened.error == SystemError::none) {
-            connection.handle = opened.handle;
-            connection.owns_handle = true;
-            connection.access = access;
-            connection.writing = creation == Creation::exclusive;
+            OwnedHandle file(platform(), opened.handle);
+            FileStatus identity = platform().status(opened.handle);
+            connection.connect_file(std::move(file), identity, creation == Creation::exclusive);
             return;
         }
         last = opened.error;
@@ -144,55 +176,68 @@ void Files::open_on_system(Connection& connection, Creation creation,
 }
 
 void Files::prepare_to_write(Connection& connection) {
-    if (connection.writing) return;
-    if (connection.owns_handle) {
-        SystemError error = platform().cut_at_position(connection.handle);
+    if (connection.in_writing_state()) return;
+    if (connection.owns_file()) {
+        SystemError error = platform().cut_at_position(connection.handle());
         if (error != SystemError::none) {
             report_failure(console_, write_failure(error), Operation::write, {connection.name()});
         }
     }
-    connection.writing = true;
+    connection.start_writing();
 }
 
 Piece Files::read_block(Connection& connection) {
-    TransferResult got = platform().read(connection.handle, connection.block, connection.block_size);
+    Block& block = connection.block();
+    TransferResult got = platform().read(connection.handle(), block.storage(), block.capacity());
     if (got.error != SystemError::none) {
         report_failure(console_, Failure::read_failed, Operation::read, {connection.name()});
     }
-    return Piece(connection.block, got.count);
+    block.filled(got.count);
+    return block.unread();
 }
 
-void Files::write_out(Connection& connection, Operation operation) {
-    std::size_t count = connection.output_count;
-    if (count == 0) return;
-    connection.output_count = 0;
-    connection.written = true;
-    TransferResult result = platform().write(connection.handle, connection.block, count);
+SystemError Files::hand_over(Connection& connection) {
+    Piece waiting = connection.block().waiting();
+    if (waiting.empty()) return SystemError::none;
+    // The bytes go to the system once: after a failure they are not tried
+    // again, and no later write follows.
+    connection.block().clear();
+    TransferResult result = platform().write(connection.handle(), waiting.data(), waiting.size());
     if (result.error != SystemError::none) {
-        connection.write_failed = true;
-        report_failure(console_, write_failure(result.error), operation, {connection.name()});
+        connection.fail_write();
+        return result.error;
+    }
+    connection.note_data_given();
+    return SystemError::none;
+}
+
+void Files::write_out(Connection& connection) {
+    SystemError error = hand_over(connection);
+    if (error != SystemError::none) {
+        report_failure(console_, write_failure(error), Operation::write, {connection.name()});
     }
 }
 
-void Files::close_files() {
+std::optional<ClosingFailure> Files::close_files() {
+    std::optional<ClosingFailure> first;
+    auto lost = [&](SystemError error, const Connection& connection) {
+        if (!first) first = ClosingFailure{write_failure(error), connection.name()};
+    };
     for (std::size_t i = 0; i < connection_count_; ++i) {
         Connection& connection = *connections_[i];
-        if (!connection.connected || connection.closed) continue;
-        if (connection.writing) {
-            // Cleared first: when this write fails, its report ends the run
-            // and the closing resumes here without trying the write again.
-            connection.writing = false;
-            if (connection.owns_handle) write_out(connection, Operation::close);
+        if (!connection.owns_file()) continue;
+        if (connection.in_writing_state()) {
+            if (SystemError error = hand_over(connection); error != SystemError::none) {
+                lost(error, connection);
+            }
         }
-        connection.closed = true;
-        if (!connection.owns_handle) continue;
-        SystemError error = platform().close(connection.handle);
+        bool data_given = connection.state() == ConnectionState::written;
+        SystemError error = connection.close();
         // Data the system took but could not store is lost like data it
-        // refused. After a failed write-out the loss is reported already.
-        if (error != SystemError::none && connection.written && !connection.write_failed) {
-            report_failure(console_, write_failure(error), Operation::close, {connection.name()});
-        }
+        // refused. After a failed write the loss is reported already.
+        if (error != SystemError::none && data_given) lost(error, connection);
     }
+    return first;
 }
 
 }  // namespace tolvane

@@ -3,10 +3,14 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "console/console.h"
+#include "console/memory.h"
+#include "listing/block.h"
 #include "listing/file_name.h"
+#include "platform/owned_handle.h"
 #include "platform/platform.h"
 #include "text/text_field.h"
 
@@ -22,54 +26,86 @@ inline constexpr std::size_t k_device_block = 132;
 /// What a unit is connected to.
 enum class Target { disk, console, error_stream, printer, null_device, serial_port };
 
-/// One open unit: the file or device behind it and its block.
-struct Connection {
-    std::int16_t unit = 0;
-    std::array<char, k_name_limit> name_storage{};
-    std::size_t name_length = 0;
-    Target target = Target::disk;
-    Handle handle;             // standard input for the console
-    bool owns_handle = false;  // the open made `handle`: it is cut, written and closed
-    bool terminal_input = false;   // the console reads lines as a terminal delivers them
-    bool terminal_console = false;  // standard input and output are both terminals
-    Access access = Access::read_write;
-    bool writing = false;  // created by the open, or cut before its first record
-    bool written = false;       // result data went to the file: its close must succeed
-    bool write_failed = false;  // a write of result data was refused and reported
-    bool connected = false;
-    bool closed = false;
-    FileStatus identity;
+/// How the console reads its lines: cut from a stream like a file, or as a
+/// terminal delivers them typed, with or without the screen a terminal too.
+enum class ConsoleInput { stream, typed, typed_on_screen };
 
-    char* block = nullptr;
-    std::size_t block_size = 0;
-    std::size_t input_count = 0;     // bytes read into the block
-    std::size_t input_position = 0;  // next of them to deliver
-    std::size_t output_count = 0;    // bytes in the block not yet written out
-    bool input_ended = false;        // a read met the end of the data
+/// Where a connection is in its life. Each state is entered only through
+/// the named operation beside it.
+enum class ConnectionState {
+    opened,        // connected as the open found it
+    writing,       // start_writing: created by the open, or cut before its first record
+    written,       // note_data_given: result data went to the system; its close must succeed
+    write_failed,  // fail_write: a write of result data failed; nothing more is written
+    input_ended,   // end_input: a read met the end of the data, and no read follows
+    closed,        // close: the closing step is done with it
+};
 
-    Piece name() const { return Piece(name_storage.data(), name_length); }
+/// One open unit: the file or device behind it, its block and its state.
+class Connection {
+public:
+    Connection(std::int16_t unit, Piece name, Target target, Block block);
+
+    std::int16_t unit() const { return unit_; }
+    Piece name() const { return Piece(name_.data(), name_length_); }
+    Target target() const { return target_; }
+    ConnectionState state() const { return state_; }
+    Block& block() { return block_; }
+
+    /// The handle reads and writes go to: the file's, or a standard stream's.
+    Handle handle() const { return file_.is_open() ? file_.get() : stream_; }
+    /// True when the open made the handle: it is cut, written and closed.
+    bool owns_file() const { return file_.is_open(); }
+    const FileStatus& identity() const { return identity_; }
+    ConsoleInput console_input() const { return console_input_; }
+
+    /// The open connected a file it opened (`created` when it made it).
+    void connect_file(OwnedHandle file, FileStatus identity, bool created);
+    /// The open connected standard input, read as `input` says.
+    void connect_stream(Handle stream, ConsoleInput input);
+
+    /// In writing state: created by the open, cut, or written to since.
+    bool in_writing_state() const {
+        return state_ == ConnectionState::writing || state_ == ConnectionState::written;
+    }
+    void start_writing() { state_ = ConnectionState::writing; }
+    void note_data_given() { state_ = ConnectionState::written; }
+    void fail_write() { state_ = ConnectionState::write_failed; }
+    void end_input() { state_ = ConnectionState::input_ended; }
+
+    /// Closes the file, if the open made it; returns the system's error.
+    SystemError close();
+
+private:
+    std::int16_t unit_;
+    std::array<char, k_name_limit> name_{};
+    std::size_t name_length_ = 0;
+    Target target_;
+    Block block_;
+    OwnedHandle file_;
+    Handle stream_;
+    FileStatus identity_;
+    ConsoleInput console_input_ = ConsoleInput::stream;
+    ConnectionState state_ = ConnectionState::opened;
 };
 
 /// The file connections of the run, in the order they were made.
 class Files final : public ClosingStep {
 public:
     explicit Files(Console& console) : console_(console) {}
-    ~Files();
     Files(const Files&) = delete;
     Files& operator=(const Files&) = delete;
 
     Console& console() { return console_; }
     Platform& platform() { return console_.platform(); }
 
-    /// Connects `unit` to the file or device named by `name_text`, creating
-    /// an empty file when none exists; a refused open reports and ends the run.
-    void open_file(std::int16_t unit, Piece name_text);
+    /// Connects `unit` to the file or device named by stem + suffix, a
+    /// fresh text that lives for this open only, creating an empty file when
+    /// none exists; a refused open reports and ends the run.
+    void open_file(std::int16_t unit, Piece stem, Piece suffix = {});
 
     /// The connection of `unit`, which is open.
-    Connection& connection(std::int16_t unit) {
-        Connection* first = connections_[0];
-        return first->unit == unit || connection_count_ < 2 ? *first : *connections_[1];
-    }
+    Connection& connection(std::int16_t unit);
 
     /// Before the first record of an existing file: cuts it at its position.
     void prepare_to_write(Connection& connection);
@@ -79,20 +115,22 @@ public:
     Piece read_block(Connection& connection);
 
     /// Writes the bytes the output block holds and empties it; a refused
-    /// write reports under `operation`. The bytes are never written twice.
-    void write_out(Connection& connection, Operation operation);
+    /// write reports. The bytes are never written twice.
+    void write_out(Connection& connection);
 
     /// Writes out what the output blocks still hold and closes every file,
-    /// in connection order; after a failure it goes on where it stopped.
-    void close_files() override;
+    /// in connection order, reporting nothing: the first failure that lost
+    /// result data is handed back.
+    std::optional<ClosingFailure> close_files() override;
 
 private:
-    Connection& make_connection(std::int16_t unit, Piece name, Target target);
-    void open_on_system(Connection& connection, Creation creation, std::span<const Access> attempts);
+    void connect(Connection& connection, Creation creation, std::span<const Access> attempts);
     void refuse_same_file(std::int16_t unit, const FileStatus& existing, Piece name);
+    /// Hands the waiting output to the system; the error of that write.
+    SystemError hand_over(Connection& connection);
 
     Console& console_;
-    std::array<Connection*, 2> connections_{};
+    std::array<Owned<Connection>, 2> connections_{};
     std::size_t connection_count_ = 0;
 };
 

@@ -18,13 +18,15 @@ class LineCutter {
 public:
     LineCutter(Files& files, Connection& connection) : files_(files), connection_(connection) {}
 
-    std::int16_t read(ListingRecord& record) {
+    ReadStatus read(ListingRecord& record) {
         for (;;) {
-            if (connection_.input_position == connection_.input_count && !refill()) {
-                return end_of_data(record);
+            Piece unread = connection_.block().unread();
+            if (unread.empty()) {
+                unread = files_.read_block(connection_);
+                if (unread.empty()) return end_of_data(record);
             }
-            const char* start = connection_.block + connection_.input_position;
-            std::size_t size = connection_.input_count - connection_.input_position;
+            const char* start = unread.data();
+            std::size_t size = unread.size();
             const char* line_feed = static_cast<const char*>(std::memchr(start, '\n', size));
             std::size_t span = line_feed ? static_cast<std::size_t>(line_feed - start) : size;
             if (!skipping_) {
@@ -35,35 +37,27 @@ public:
                 if (line_feed) searched = std::min(span, k_columns - std::min(columns_, k_columns));
                 const char* carriage = static_cast<const char*>(std::memchr(start, '\r', searched));
                 if (carriage) span = static_cast<std::size_t>(carriage - start);
-                keep(start, span);
+                keep(start, size, span);
                 if (carriage) line_end_seen();
             }
-            connection_.input_position += span;
-            if (line_feed && connection_.block + connection_.input_position == line_feed) {
-                ++connection_.input_position;
+            if (line_feed && start + span == line_feed) {
+                connection_.block().consume(span + 1);
                 return deliver(record, columns_);
             }
+            connection_.block().consume(span);
         }
     }
 
 private:
-    bool refill() {
-        Piece got = files_.read_block(connection_);
-        connection_.input_position = 0;
-        connection_.input_count = got.size();
-        return !got.empty();
-    }
-
     // Text of the line: what falls in the first 80 columns is kept. Only
     // the last non-filler byte matters for the end filler, and it is
     // usually the span's last.
-    void keep(const char* start, std::size_t span) {
+    void keep(const char* start, std::size_t available, std::size_t span) {
         if (span == 0) return;
         if (columns_ < k_columns) {
             // A copy of fixed length is a few vector moves; the bytes past
             // the span land in spare room and are never delivered.
-            const char* block_end = connection_.block + connection_.input_count;
-            if (block_end - start >= static_cast<std::ptrdiff_t>(k_columns)) {
+            if (available >= k_columns) {
                 std::memcpy(text_ + columns_, start, k_columns);
             } else {
                 std::memcpy(text_ + columns_, start, std::min(span, k_columns - columns_));
@@ -91,17 +85,17 @@ private:
 
     // The data ends here. A run of filler that reaches this point is not
     // data; a line with nothing before such a run is no record at all.
-    std::int16_t end_of_data(ListingRecord& record) {
-        connection_.input_ended = true;
-        if (!data_seen_) return k_end_of_input;
+    ReadStatus end_of_data(ListingRecord& record) {
+        connection_.end_input();
+        if (!data_seen_) return ReadStatus::end_of_input;
         return deliver(record, std::min(columns_, run_start_));
     }
 
-    std::int16_t deliver(ListingRecord& record, std::size_t columns) {
+    ReadStatus deliver(ListingRecord& record, std::size_t columns) {
         std::size_t kept = std::min(columns, k_columns);
         std::memcpy(record.data(), text_, k_columns);
         std::fill(record.data() + kept, record.data() + k_columns, k_blank);
-        return 0;
+        return ReadStatus::record;
     }
 
     Files& files_;
@@ -115,15 +109,17 @@ private:
 
 }  // namespace
 
-std::int16_t read_listing_record(Files& files, ListingRecord& record) {
+ReadStatus read_listing_record(Files& files, ListingRecord& record) {
     Connection& connection = files.connection(k_listing_unit);
-    if (connection.input_ended) return k_end_of_input;
-    switch (connection.target) {
+    if (connection.state() == ConnectionState::input_ended) return ReadStatus::end_of_input;
+    switch (connection.target()) {
         case Target::disk:
         case Target::null_device:
             return LineCutter(files, connection).read(record);
         case Target::console:
-            if (connection.terminal_input) return read_terminal_line(files, connection, record);
+            if (connection.console_input() != ConsoleInput::stream) {
+                return read_terminal_line(files, connection, record);
+            }
             return LineCutter(files, connection).read(record);
         case Target::error_stream:
         case Target::printer:
@@ -131,7 +127,7 @@ std::int16_t read_listing_record(Files& files, ListingRecord& record) {
             break;
     }
     // Never reached: a listing on these devices makes the result's open fail.
-    return k_end_of_input;
+    return ReadStatus::end_of_input;
 }
 
 }  // namespace tolvane

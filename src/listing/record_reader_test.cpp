@@ -18,15 +18,15 @@ std::vector<std::string> records_of(const std::string& bytes, std::size_t chunk 
     platform.read_limit = [chunk](std::size_t) { return chunk; };
     Console console(platform);
     Files files(console);
-    files.open_file(k_listing_unit, "in.lst");
+    files.open_file(k_listing_unit, "in", ".lst");
     std::vector<std::string> records;
     ListingRecord record;
-    while (read_listing_record(files, record) == 0) {
+    while (read_listing_record(files, record) == ReadStatus::record) {
         Piece text = record.view();
         records.emplace_back(text.substr(0, static_cast<std::size_t>(trimmed_length(text))));
     }
     // A read after the end stays at the end.
-    EXPECT_EQ(-1, read_listing_record(files, record));
+    EXPECT_EQ(ReadStatus::end_of_input, read_listing_record(files, record));
     return records;
 }
 
@@ -86,10 +86,10 @@ TEST(RecordReader, EndOfInputLeavesTheFieldAlone) {
     platform.files["in.lst"].bytes = std::string("\x1a\0", 2);
     Console console(platform);
     Files files(console);
-    files.open_file(k_listing_unit, "in.lst");
+    files.open_file(k_listing_unit, "in", ".lst");
     ListingRecord record;
     assign(record, "before");
-    EXPECT_EQ(-1, read_listing_record(files, record));
+    EXPECT_EQ(ReadStatus::end_of_input, read_listing_record(files, record));
     EXPECT_EQ("before", record.view().substr(0, 6));
 }
 

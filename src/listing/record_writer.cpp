@@ -1,21 +1,21 @@
 #include "listing/record_writer.h"
 
 #include <algorithm>
-#include <cstring>
+
+#include "console/messages.h"
 
 namespace tolvane {
 namespace {
 
+/// Adds `bytes` to the output block. A full block goes out only when a
+/// further byte is to be added, so the last block waits for the close.
 void append(Files& files, Connection& connection, Piece bytes) {
+    Block& block = connection.block();
     while (!bytes.empty()) {
-        if (connection.output_count == connection.block_size) {
-            files.write_out(connection, Operation::write);
-        }
-        std::size_t room = connection.block_size - connection.output_count;
-        std::size_t taken = std::min(room, bytes.size());
-        std::memcpy(connection.block + connection.output_count, bytes.data(), taken);
-        connection.output_count += taken;
-        bytes.remove_prefix(taken);
+        if (block.room() == 0) files.write_out(connection);
+        Piece taken = bytes.substr(0, std::min(block.room(), bytes.size()));
+        block.append(taken);
+        bytes.remove_prefix(taken.size());
     }
 }
 
@@ -32,8 +32,8 @@ void write_console_line(Files& files, Connection& connection, Piece text) {
         case '+': control = Piece("\r"); break;
         default: control = pending ? Piece("\r\n") : Piece(); break;
     }
-    console.write_checked(control, connection.name());
-    console.write_checked(text.substr(text.empty() ? 0 : 1), connection.name());
+    write_checked(console, control, connection.name());
+    write_checked(console, text.substr(text.empty() ? 0 : 1), connection.name());
     console.set_line_pending(true);
 }
 
@@ -42,18 +42,8 @@ void write_console_line(Files& files, Connection& connection, Piece text) {
 void write_result_record(Files& files, Piece text) {
     Connection& connection = files.connection(k_result_unit);
     files.prepare_to_write(connection);
-    if (connection.target == Target::console) {
+    if (connection.target() == Target::console) {
         write_console_line(files, connection, text);
-        return;
-    }
-    std::size_t room = connection.block_size - connection.output_count;
-    if (text.size() + 2 <= room) {
-        // The usual case: the whole record fits in the block as it stands.
-        char* out = connection.block + connection.output_count;
-        std::memcpy(out, text.data(), text.size());
-        out[text.size()] = '\r';
-        out[text.size() + 1] = '\n';
-        connection.output_count += text.size() + 2;
         return;
     }
     append(files, connection, text);

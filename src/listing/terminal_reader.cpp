@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "console/failure_report.h"
-#include "listing/record_reader.h"
 
 namespace tolvane {
 namespace {
@@ -18,39 +17,40 @@ bool only_filler(Piece bytes) { return std::all_of(bytes.begin(), bytes.end(), i
 
 }  // namespace
 
-std::int16_t read_terminal_line(Files& files, Connection& connection, ListingRecord& record) {
+ReadStatus read_terminal_line(Files& files, Connection& connection, ListingRecord& record) {
     Console& console = files.console();
+    bool on_screen = connection.console_input() == ConsoleInput::typed_on_screen;
     // The prompt for a line starts on a line of its own.
-    if (connection.terminal_console) console.end_pending_line();
+    if (on_screen) console.end_pending_line();
     // A terminal hands over at most one line a read, so a read as large as
     // the longest line it keeps takes the whole line, however Enter or
     // Ctrl-D ended it, and never runs on into a line typed ahead.
     char line_bytes[k_terminal_line];
-    TransferResult got = files.platform().read(connection.handle, line_bytes, sizeof line_bytes);
+    TransferResult got = files.platform().read(connection.handle(), line_bytes, sizeof line_bytes);
     if (got.error != SystemError::none) {
         report_failure(console, Failure::read_failed, Operation::read, {connection.name()});
     }
     Piece line(line_bytes, got.count);
     if (line.empty()) {
-        connection.input_ended = true;
-        return k_end_of_input;
+        connection.end_input();
+        return ReadStatus::end_of_input;
     }
     // The record comes from the line's first delivery; the rest is dropped,
     // but it still decides whether the line ends the input.
-    Piece delivery = line.substr(0, connection.block_size);
+    Piece delivery = line.substr(0, connection.block().capacity());
     Piece text =
         delivery.substr(0, std::min({delivery.find_first_of("\r\n"), delivery.size(), k_columns}));
     Piece body = line;
     if (body.ends_with('\n')) body.remove_suffix(1);
     if (body.ends_with('\r')) body.remove_suffix(1);
     if (only_filler(line) || body.ends_with('\x1a')) {
-        connection.input_ended = true;
-        return k_end_of_input;
+        connection.end_input();
+        return ReadStatus::end_of_input;
     }
     assign(record, text);
     // Enter has ended the line on the screen.
-    if (connection.terminal_console) console.set_line_pending(false);
-    return 0;
+    if (on_screen) console.set_line_pending(false);
+    return ReadStatus::record;
 }
 
 }  // namespace tolvane

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <cstdint>
-
 #include "listing/files.h"
 #include "listing/line_filter.h"
+#include "listing/read_status.h"
 
 namespace tolvane {
 
@@ -13,6 +12,6 @@ namespace tolvane {
 /// before its line end, a line of nothing but Ctrl-Z and NUL bytes, or an
 /// empty read (Ctrl-D at the start of a line) ends the input. With the
 /// screen a terminal too, a pending console line is ended first.
-std::int16_t read_terminal_line(Files& files, Connection& connection, ListingRecord& record);
+ReadStatus read_terminal_line(Files& files, Connection& connection, ListingRecord& record);
 
 }  // namespace tolvane

@@ -12,6 +12,14 @@ constexpr std::intptr_t k_first_file_handle = 3;
 
 FakePlatform::FakePlatform() = default;
 
+const FakePlatform::Fault* FakePlatform::fault_for(Call call) {
+    std::size_t nth = ++call_counts_[static_cast<std::size_t>(call)];
+    for (const Fault& fault : faults) {
+        if (fault.call == call && (fault.nth == 0 || fault.nth == nth)) return &fault;
+    }
+    return nullptr;
+}
+
 FakePlatform::~FakePlatform() {
     for (void* memory : live_) std::free(memory);
 }
@@ -34,6 +42,7 @@ FileStatus FakePlatform::status(Handle handle) {
 
 OpenResult FakePlatform::open(std::string_view name, Access access, Creation creation) {
     opened_names.emplace_back(name);
+    if (const Fault* fault = fault_for(Call::open)) return OpenResult{Handle{}, fault->error};
     if (creation == Creation::exclusive) {
         if (before_creation) before_creation(name);
         if (files.count(name) != 0) return OpenResult{Handle{}, SystemError::already_exists};
@@ -65,15 +74,16 @@ TransferResult FakePlatform::read(Handle handle, char* buffer, std::size_t size)
         input.erase(0, count);
         return TransferResult{count, SystemError::none};
     }
-    if (++read_count_ == failing_read) return TransferResult{0, SystemError::other};
+    const Fault* fault = fault_for(Call::read);
     OpenFile& open_file = handles_[static_cast<std::size_t>(handle.value - k_first_file_handle)];
     if (open_file.access == Access::write_only) return TransferResult{0, SystemError::other};
     const std::string& bytes = files[open_file.name].bytes;
     std::size_t count = std::min(size, bytes.size() - std::min(open_file.position, bytes.size()));
     if (read_limit) count = std::min(count, read_limit(size));
+    if (fault) count = std::min(count, fault->count);
     bytes.copy(buffer, count, open_file.position);
     open_file.position += count;
-    return TransferResult{count, SystemError::none};
+    return TransferResult{count, fault ? fault->error : SystemError::none};
 }
 
 TransferResult FakePlatform::write(Handle handle, const char* bytes, std::size_t size) {
@@ -85,18 +95,22 @@ TransferResult FakePlatform::write(Handle handle, const char* bytes, std::size_t
         stream.append(bytes, count);
         return TransferResult{count, count < size ? SystemError::no_room : SystemError::none};
     }
+    const Fault* fault = fault_for(Call::write);
     OpenFile& open_file = handles_[static_cast<std::size_t>(handle.value - k_first_file_handle)];
     if (open_file.access == Access::read_only) return TransferResult{0, SystemError::access_denied};
     File& file = files[open_file.name];
     std::size_t room = file.capacity - std::min(file.capacity, open_file.position);
     std::size_t count = std::min(room, size);
+    if (fault) count = std::min(count, fault->count);
     if (file.bytes.size() < open_file.position + count) file.bytes.resize(open_file.position + count);
     file.bytes.replace(open_file.position, count, bytes, count);
     open_file.position += count;
+    if (fault) return TransferResult{count, fault->error};
     return TransferResult{count, count < size ? SystemError::no_room : SystemError::none};
 }
 
 SystemError FakePlatform::cut_at_position(Handle handle) {
+    if (const Fault* fault = fault_for(Call::cut)) return fault->error;
     OpenFile& open_file = handles_[static_cast<std::size_t>(handle.value - k_first_file_handle)];
     if (open_file.access == Access::read_only) return SystemError::access_denied;
     File& file = files[open_file.name];
@@ -106,7 +120,8 @@ SystemError FakePlatform::cut_at_position(Handle handle) {
 
 SystemError FakePlatform::close(Handle handle) {
     handles_[static_cast<std::size_t>(handle.value - k_first_file_handle)].open = false;
-    return close_error;
+    const Fault* fault = fault_for(Call::close);
+    return fault ? fault->error : SystemError::none;
 }
 
 void* FakePlatform::allocate(std::size_t size) {

@@ -45,10 +45,17 @@ public:
     /// How many bytes the next read of a file may deliver at most, given
     /// what was asked for; lets a test cut the data at any boundary.
     std::function<std::size_t(std::size_t asked)> read_limit;
-    /// The n-th read of a file (counting from 1) fails; 0: none fails.
-    std::size_t failing_read = 0;
-    /// Closing a file fails with this error.
-    SystemError close_error = SystemError::none;
+    /// The calls on files of the map that a fault can hit.
+    enum class Call { open, read, write, cut, close };
+    /// The `nth` call of its kind (counting from 1; 0: every one) fails with
+    /// `error`, having moved `count` bytes first: a read or write cut short.
+    struct Fault {
+        Call call;
+        std::size_t nth;
+        SystemError error;
+        std::size_t count = 0;
+    };
+    std::vector<Fault> faults;
 
     std::size_t allocations_live() const { return live_.size(); }
     std::vector<std::string> opened_names;  // every name given to open, in order
@@ -80,7 +87,10 @@ private:
     std::vector<OpenFile> handles_;
     std::vector<void*> live_;
     std::size_t allocation_count_ = 0;
-    std::size_t read_count_ = 0;
+    /// The fault planned for this call of `call`, if any.
+    const Fault* fault_for(Call call);
+
+    std::size_t call_counts_[5] = {};
     std::uint64_t next_inode_ = 1;
 };
 

@@ -103,4 +103,7 @@ public:
     [[noreturn]] virtual void exit(int status) = 0;
 };
 
+/// The system the tool runs on; the build links the one for its target.
+Platform& system_platform();
+
 }  // namespace tolvane

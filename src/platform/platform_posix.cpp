@@ -1,4 +1,5 @@
-#include "platform/platform_posix.h"
+#include "platform/platform.h"
+#include "platform/posix_errors.h"
 
 #include <cerrno>
 #include <csignal>
@@ -11,31 +12,6 @@
 
 namespace tolvane {
 namespace {
-
-SystemError from_errno(int error) {
-    switch (error) {
-        case 0: return SystemError::none;
-        case ENOENT:
-        case ENOTDIR: return SystemError::not_found;
-        case EACCES:
-        case EPERM:
-        case EISDIR:
-        case EROFS:
-        case ETXTBSY: return SystemError::access_denied;
-        case EEXIST: return SystemError::already_exists;
-        case EMFILE:
-        case ENFILE: return SystemError::no_handle;
-        case EINVAL:
-        case ELOOP:
-        case ENAMETOOLONG: return SystemError::invalid;
-        case ENOSPC:
-        case EDQUOT:
-        case EFBIG: return SystemError::no_room;
-        case EPIPE: return SystemError::broken_pipe;
-        case ENOMEM: return SystemError::no_memory;
-        default: return SystemError::other;
-    }
-}
 
 int fd(Handle handle) { return static_cast<int>(handle.value); }
 
@@ -94,6 +70,30 @@ OpenResult above_standard_streams(int opened) {
     if (moved < 0) return OpenResult{Handle{}, from_errno(error)};
     return OpenResult{Handle{moved}, SystemError::none};
 }
+
+/// The tool's system on Linux and other POSIX systems.
+class PosixPlatform final : public Platform {
+public:
+    /// Makes a write to a closed pipe or past the file-size limit an error of
+    /// that write rather than a signal that kills the process.
+    PosixPlatform();
+
+    Handle standard_input() override;
+    Handle standard_output() override;
+    Handle standard_error() override;
+    std::string_view null_device_name() override;
+    FileStatus status(std::string_view name) override;
+    FileStatus status(Handle handle) override;
+    OpenResult open(std::string_view name, Access access, Creation creation) override;
+    TransferResult read(Handle handle, char* buffer, std::size_t size) override;
+    TransferResult write(Handle handle, const char* bytes, std::size_t size) override;
+    SystemError cut_at_position(Handle handle) override;
+    SystemError close(Handle handle) override;
+    bool is_terminal(Handle handle) override;
+    void* allocate(std::size_t size) override;
+    void release(void* memory) override;
+    [[noreturn]] void exit(int status) override;
+};
 
 }  // namespace
 
@@ -169,9 +169,7 @@ TransferResult PosixPlatform::write(Handle handle, const char* bytes, std::size_
         } else if (would_block(errno)) {
             wait_until_ready(fd(handle), POLLOUT);
         } else if (errno != EINTR) {
-            // A handle opened for reading only refuses the write: access denied.
-            SystemError error = errno == EBADF ? SystemError::access_denied : from_errno(errno);
-            return TransferResult{done, error};
+            return TransferResult{done, write_error(errno)};
         }
     }
     return TransferResult{done, SystemError::none};
@@ -185,9 +183,7 @@ SystemError PosixPlatform::cut_at_position(Handle handle) {
     off_t position = ::lseek(fd(handle), 0, SEEK_CUR);
     if (position < 0) return from_errno(errno);
     if (::ftruncate(fd(handle), position) == 0) return SystemError::none;
-    // ftruncate says EBADF or EINVAL for a handle not open for writing.
-    if (errno == EBADF || errno == EINVAL) return SystemError::access_denied;
-    return from_errno(errno);
+    return cut_error(errno);
 }
 
 SystemError PosixPlatform::close(Handle handle) {
@@ -203,5 +199,10 @@ void* PosixPlatform::allocate(std::size_t size) { return std::malloc(size); }
 void PosixPlatform::release(void* memory) { std::free(memory); }
 
 void PosixPlatform::exit(int status) { ::_exit(status); }
+
+Platform& system_platform() {
+    static PosixPlatform platform;
+    return platform;
+}
 
 }  // namespace tolvane

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "console/console.h"
+#include "text/text_field.h"
+
+namespace tolvane {
+
+/// Announce: writes "Result will be stored in " stem ".fr" and owes its line end.
+void announce(Console& console, Piece stem);
+
+/// Stop with message: writes `message` on a line of its own and ends the run
+/// with status 0.
+[[noreturn]] void stop_with_message(Console& console, Piece message);
+
+/// Writes `bytes` to standard output; a refused write reports against
+/// `name` under the write frame.
+void write_checked(Console& console, Piece bytes, Piece name);
+
+}  // namespace tolvane
