@@ -13,7 +13,9 @@
 
 namespace {
 
-bool is_filler(char c) { return c == '\x1a' || c == '\0'; }
+bool is_filler(char c) {
+    return c == '\x1a' || c == '\0';
+}
 
 /// The result file for `listing`, computed the simple way: drop the end
 /// filler, split at LF, cut each line at its first CR and column 80, select
@@ -32,7 +34,8 @@ std::string plain_conversion(std::string listing) {
     for (std::string line : lines) {
         line = line.substr(0, line.find('\r')).substr(0, 80);
         line.resize(80, ' ');
-        if (line[0] != ' ' || line[1] != ' ' || line[5] == ' ' || line[6] != ' ' || line[7] != ' ') continue;
+        if (line[0] != ' ' || line[1] != ' ' || line[5] == ' ' || line[6] != ' ' || line[7] != ' ')
+            continue;
         std::string text = line.substr(8, 72);
         while (!text.empty() && text.back() == ' ') text.pop_back();
         if (text.empty()) text = " ";

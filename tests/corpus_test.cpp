@@ -1,7 +1,6 @@
 // Converts every listing of the corpus directory and compares the result
 // file with the expected one, byte for byte.
 #include <dirent.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>

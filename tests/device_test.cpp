@@ -42,7 +42,8 @@ TEST(Devices, ConsoleAndNullDevice) {
         {"con.x", listing, "Result will be stored in con.fr" + lines + "\r\nOk.\r\n\r\n", "", 0},
         {"CON.X", listing, "Result will be stored in CON.fr" + lines + "\r\nOk.\r\n\r\n", "", 0},
         {"Con.x", "", "Result will be stored in Con.fr\r\nOk.\r\n\r\n", "", 0},
-        {"con.x", "     1  0first\r\n", "Result will be stored in con.fr\r\n\r\nfirst\r\nOk.\r\n\r\n", "", 0},
+        {"con.x", "     1  0first\r\n",
+         "Result will be stored in con.fr\r\n\r\nfirst\r\nOk.\r\n\r\n", "", 0},
         {"nul.x", listing, "Result will be stored in nul.fr\r\nOk.\r\n\r\n", "", 0},
         {"NUL.lst", listing, "Result will be stored in NUL.fr\r\nOk.\r\n\r\n", "", 0},
     };
@@ -61,7 +62,8 @@ TEST(Devices, OtherDeviceWordsRefuseTheResultOpen) {
     for (std::string device : {"prn", "lpt1", "err", "user", "com1", "aux", "line", "PRN", "Aux"}) {
         SCOPED_TRACE(device);
         ScratchDirectory scratch;
-        RunResult result = run_tool(scratch.path(), {.arguments = {device + ".x"}, .input = "     1  x\n"});
+        RunResult result =
+            run_tool(scratch.path(), {.arguments = {device + ".x"}, .input = "     1  x\n"});
         EXPECT_EQ("Result will be stored in " + device + ".fr\r\n", result.output);
         std::string expected = refused(device);
         EXPECT_EQ(escaped(expected), escaped(result.errors.substr(0, expected.size())));
@@ -85,7 +87,8 @@ TEST(Devices, NamesThatOnlyLookLikeDeviceWords) {
         SCOPED_TRACE(c.argument);
         ScratchDirectory scratch;
         scratch.write(c.listing, "     1  x\r\n");
-        RunResult result = run_tool(scratch.path(), {.arguments = {c.argument}, .input = "     1  no\r\n"});
+        RunResult result =
+            run_tool(scratch.path(), {.arguments = {c.argument}, .input = "     1  no\r\n"});
         EXPECT_EQ(0, result.status);
         EXPECT_EQ("x\r\n", scratch.read(c.result));
     }

@@ -1,8 +1,7 @@
 // The built tool run in a scratch directory: standard output, standard
 // error, exit status and the files left behind, compared byte for byte.
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <map>
 #include <string>
@@ -58,22 +57,53 @@ TEST(EndToEnd, CompleteRuns) {
         {"no argument", {}, {}, k_usage, 0, {}},
         {"blank argument", {}, {"   "}, k_usage, 0, {}},
         {"empty argument", {}, {""}, k_usage, 0, {}},
-        {"two-letter stem", {{"ab.lst", listing}}, {"ab.x"}, done("ab"), 0,
+        {"two-letter stem",
+         {{"ab.lst", listing}},
+         {"ab.x"},
+         done("ab"),
+         0,
          {{"ab.lst", listing}, {"ab.fr", result}}},
-        {"only the first argument counts", {{"ab.lst", listing}}, {"ab.x", "cd.x"}, done("ab"), 0,
+        {"only the first argument counts",
+         {{"ab.lst", listing}},
+         {"ab.x", "cd.x"},
+         done("ab"),
+         0,
          {{"ab.lst", listing}, {"ab.fr", result}}},
-        {"no full stop: blanks before the extension are dropped", {{"abc.lst", listing}}, {"abc"},
-         done("abc     "), 0, {{"abc.lst", listing}, {"abc.fr", result}}},
-        {"missing listing is created empty", {}, {"abc.x"}, done("abc"), 0,
+        {"no full stop: blanks before the extension are dropped",
+         {{"abc.lst", listing}},
+         {"abc"},
+         done("abc     "),
+         0,
+         {{"abc.lst", listing}, {"abc.fr", result}}},
+        {"missing listing is created empty",
+         {},
+         {"abc.x"},
+         done("abc"),
+         0,
          {{"abc.lst", ""}, {"abc.fr", ""}}},
-        {"result kept when nothing is selected", {{"ab.lst", "no source\r\n"}, {"ab.fr", "old\r\n"}},
-         {"ab.x"}, done("ab"), 0, {{"ab.lst", "no source\r\n"}, {"ab.fr", "old\r\n"}}},
+        {"result kept when nothing is selected",
+         {{"ab.lst", "no source\r\n"}, {"ab.fr", "old\r\n"}},
+         {"ab.x"},
+         done("ab"),
+         0,
+         {{"ab.lst", "no source\r\n"}, {"ab.fr", "old\r\n"}}},
         {"longer old result loses every old byte",
-         {{"ab.lst", listing}, {"ab.fr", std::string(3000, 'o')}}, {"ab.x"}, done("ab"), 0,
+         {{"ab.lst", listing}, {"ab.fr", std::string(3000, 'o')}},
+         {"ab.x"},
+         done("ab"),
+         0,
          {{"ab.lst", listing}, {"ab.fr", result}}},
-        {"inner blank stays", {{"my file.lst", listing}}, {"my file.x"}, done("my file"), 0,
+        {"inner blank stays",
+         {{"my file.lst", listing}},
+         {"my file.x"},
+         done("my file"),
+         0,
          {{"my file.lst", listing}, {"my file.fr", result}}},
-        {"double quote taken verbatim", {}, {"a\"b.x"}, done("a\"b"), 0,
+        {"double quote taken verbatim",
+         {},
+         {"a\"b.x"},
+         done("a\"b"),
+         0,
          {{"a\"b.lst", ""}, {"a\"b.fr", ""}}},
     };
     for (const Case& c : cases) check(c);
@@ -83,7 +113,8 @@ TEST(EndToEnd, ResultsOfManyBlocksArriveWhole) {
     std::string listing = "\fPAGE 1\r\n";
     std::string expected;
     for (int i = 0; i < 400; ++i) {
-        std::string text(static_cast<std::size_t>(i % 73 == 0 ? 1 : i % 73), static_cast<char>('a' + i % 26));
+        std::string text(static_cast<std::size_t>(i % 73 == 0 ? 1 : i % 73),
+                         static_cast<char>('a' + i % 26));
         listing += "     " + std::to_string(i % 10) + "  " + text + (i % 3 ? "\r\n" : "\n");
         if (i % 50 == 0) listing += "%NOTE not a source line\r\n";
         expected += text + "\r\n";
@@ -99,12 +130,14 @@ TEST(EndToEnd, ResultsOfManyBlocksArriveWhole) {
 TEST(EndToEnd, CreatedFilesGetMode644LessTheUmask) {
     for (int umask : {0, 022, 077}) {
         ScratchDirectory scratch;
-        RunResult result = run_tool(scratch.path(), RunOptions{.arguments = {"ab.x"}, .umask = umask});
+        RunResult result =
+            run_tool(scratch.path(), RunOptions{.arguments = {"ab.x"}, .umask = umask});
         EXPECT_EQ(0, result.status);
         for (const char* name : {"ab.lst", "ab.fr"}) {
             struct stat info {};
             ASSERT_EQ(0, stat((scratch / name).c_str(), &info)) << name;
-            EXPECT_EQ(0644 & ~umask, static_cast<int>(info.st_mode & 0777)) << name << ", umask " << umask;
+            EXPECT_EQ(0644 & ~umask, static_cast<int>(info.st_mode & 0777))
+                << name << ", umask " << umask;
         }
     }
 }

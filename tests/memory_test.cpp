@@ -19,7 +19,8 @@ void write_listing(const std::string& path, const std::string& head, char fill, 
     std::ofstream out(path, std::ios::binary);
     out << head;
     const std::string chunk(k_mib, fill);
-    for (std::size_t done = 0; done < count; done += k_mib) out.write(chunk.data(), static_cast<std::streamsize>(std::min(k_mib, count - done)));
+    for (std::size_t done = 0; done < count; done += k_mib)
+        out.write(chunk.data(), static_cast<std::streamsize>(std::min(k_mib, count - done)));
     out << tail;
 }
 
@@ -37,8 +38,10 @@ TEST(Memory, HugeLinesNeedNoMoreMemoryThanATinyListing) {
         std::string result;
     };
     const Case cases[] = {
-        {"one line of 64 MiB", "     1  ", 'x', "\r\n     2  end\r\n", std::string(72, 'x') + "\r\nend\r\n"},
-        {"64 MiB of NUL inside a line", "     1  a", '\0', "b\r\n", "a" + std::string(71, '\0') + "\r\n"},
+        {"one line of 64 MiB", "     1  ", 'x', "\r\n     2  end\r\n",
+         std::string(72, 'x') + "\r\nend\r\n"},
+        {"64 MiB of NUL inside a line", "     1  a", '\0', "b\r\n",
+         "a" + std::string(71, '\0') + "\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -67,7 +67,8 @@ void redirect(const std::string& path, int flags, int target) {
 
 /// A fresh mount namespace whose /dev is an empty file system of its own.
 bool hide_device_files() {
-    return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+    return unshare(CLONE_NEWNS) == 0 &&
+           mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
            mount("tmpfs", "/dev", "tmpfs", 0, nullptr) == 0;
 }
 
@@ -84,8 +85,10 @@ std::string read_all(int fd) {
     char buffer[65536];
     for (;;) {
         ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got > 0) bytes.append(buffer, static_cast<std::size_t>(got));
-        else if (got == 0 || errno != EINTR) return bytes;
+        if (got > 0)
+            bytes.append(buffer, static_cast<std::size_t>(got));
+        else if (got == 0 || errno != EINTR)
+            return bytes;
     }
 }
 
@@ -100,13 +103,17 @@ ScratchDirectory::ScratchDirectory() {
     chmod(path_.c_str(), 0777);
 }
 
-ScratchDirectory::~ScratchDirectory() { remove_tree(path_); }
+ScratchDirectory::~ScratchDirectory() {
+    remove_tree(path_);
+}
 
 void ScratchDirectory::write(const std::string& name, const std::string& bytes) const {
     std::ofstream(*this / name, std::ios::binary) << bytes;
 }
 
-std::string ScratchDirectory::read(const std::string& name) const { return read_file(*this / name); }
+std::string ScratchDirectory::read(const std::string& name) const {
+    return read_file(*this / name);
+}
 
 bool ScratchDirectory::exists(const std::string& name) const {
     struct stat info {};
@@ -126,7 +133,8 @@ std::map<std::string, std::string> ScratchDirectory::contents() const {
             } else if (S_ISLNK(info.st_mode)) {
                 char target[4096];
                 ssize_t length = readlink((*this / name).c_str(), target, sizeof target);
-                entries[name] = "-> " + std::string(target, length > 0 ? static_cast<std::size_t>(length) : 0);
+                entries[name] =
+                    "-> " + std::string(target, length > 0 ? static_cast<std::size_t>(length) : 0);
             } else {
                 entries[name] = read(name);
             }
@@ -148,9 +156,11 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
     std::string input_path = options.input ? capture / "stdin" : "/dev/null";
     if (options.input) capture.write("stdin", *options.input);
     if (options.output_read_only) capture.write("stdout", "");
-    std::string output_path = options.output_path.empty() ? capture / "stdout" : options.output_path;
+    std::string output_path =
+        options.output_path.empty() ? capture / "stdout" : options.output_path;
     std::string errors_path = capture / "stderr";
-    const std::string& binary = options.unprivileged ? reachable_binary() : std::string(TOLVANE_BINARY);
+    const std::string& binary =
+        options.unprivileged ? reachable_binary() : std::string(TOLVANE_BINARY);
 
     int pipe_ends[2] = {-1, -1};
     if (options.output_to_closed_pipe) {
@@ -197,7 +207,8 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
         if (options.without_device_files && !hide_device_files()) _exit(k_setup_refused);
         if (chdir(directory.c_str()) != 0) _exit(126);
         if (options.unprivileged && geteuid() == 0) {
-            if (setgroups(0, nullptr) != 0 || setgid(k_nobody) != 0 || setuid(k_nobody) != 0) _exit(126);
+            if (setgroups(0, nullptr) != 0 || setgid(k_nobody) != 0 || setuid(k_nobody) != 0)
+                _exit(126);
         }
         if (options.open_files_limit >= 0) {
             rlimit limit{static_cast<rlim_t>(options.open_files_limit),
@@ -220,7 +231,8 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
         } else {
             argv.push_back(const_cast<char*>("tolvane"));
         }
-        for (const std::string& argument : options.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        for (const std::string& argument : options.arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
         execv(options.measure_memory ? TOLVANE_PEAK_MEMORY : binary.c_str(), argv.data());
         _exit(127);
@@ -267,10 +279,14 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
 std::string escaped(const std::string& bytes) {
     std::string text;
     for (unsigned char c : bytes) {
-        if (c == '\r') text += "\\r";
-        else if (c == '\n') text += "\\n";
-        else if (c == '\\') text += "\\\\";
-        else if (c >= 0x20 && c < 0x7f) text += static_cast<char>(c);
+        if (c == '\r')
+            text += "\\r";
+        else if (c == '\n')
+            text += "\\n";
+        else if (c == '\\')
+            text += "\\\\";
+        else if (c >= 0x20 && c < 0x7f)
+            text += static_cast<char>(c);
         else {
             char hex[8];
             std::snprintf(hex, sizeof hex, "\\x%02x", c);

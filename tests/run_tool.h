@@ -32,18 +32,18 @@ private:
 
 struct RunOptions {
     std::vector<std::string> arguments;
-    std::optional<std::string> input;  // standard input's bytes; none: /dev/null
-    std::string output_path;           // standard output goes here when set (/dev/full)
+    std::optional<std::string> input;    // standard input's bytes; none: /dev/null
+    std::string output_path;             // standard output goes here when set (/dev/full)
     bool output_to_closed_pipe = false;  // standard output is a pipe nobody reads
     bool output_closed = false;          // the tool starts without standard output
     bool output_read_only = false;       // standard output is open for reading only
     bool errors_closed = false;          // the tool starts without standard error
-    bool unprivileged = false;         // run as user and group 65534 when root
-    int open_files_limit = -1;         // RLIMIT_NOFILE for the tool when >= 0
-    long file_size_limit = -1;         // RLIMIT_FSIZE for the tool when >= 0
+    bool unprivileged = false;           // run as user and group 65534 when root
+    int open_files_limit = -1;           // RLIMIT_NOFILE for the tool when >= 0
+    long file_size_limit = -1;           // RLIMIT_FSIZE for the tool when >= 0
     int umask = 022;
-    bool measure_memory = false;       // fill in RunResult::peak_memory_kib
-    bool input_through_pipe = false;   // standard input is a pipe that `input` is written into
+    bool measure_memory = false;      // fill in RunResult::peak_memory_kib
+    bool input_through_pipe = false;  // standard input is a pipe that `input` is written into
     /// Standard input and output are pipes in non-blocking mode: `input`
     /// arrives in two parts with a pause between them, and the output is
     /// read only after a pause, so that both ends meet a stream not ready.
@@ -51,7 +51,7 @@ struct RunOptions {
     /// The tool runs in a mount namespace of its own whose /dev is empty,
     /// as in a bare chroot or container; needs root.
     bool without_device_files = false;
-    int timeout_seconds = 30;          // a tool that hangs longer is killed
+    int timeout_seconds = 30;  // a tool that hangs longer is killed
 };
 
 /// The status of a run whose setting up the system refused (a namespace, say).
@@ -60,7 +60,7 @@ inline constexpr int k_setup_refused = 125;
 struct RunResult {
     std::string output;
     std::string errors;
-    int status = -1;  // exit status, or -1 when a signal ended the tool
+    int status = -1;           // exit status, or -1 when a signal ended the tool
     long peak_memory_kib = 0;  // the tool's peak resident set, when measured
 };
 

@@ -3,10 +3,9 @@
 // and a system without device files. No run may hang, lose records while
 // it says "Ok.", or write a failure report into a file of its own.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
@@ -44,7 +43,8 @@ std::thread read_fifo_later(const std::string& path, std::string& bytes) {
         fcntl(fd, F_SETFL, 0);
         char buffer[4096];
         ssize_t got;
-        while ((got = read(fd, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<std::size_t>(got));
+        while ((got = read(fd, buffer, sizeof buffer)) > 0)
+            bytes.append(buffer, static_cast<std::size_t>(got));
         close(fd);
     });
 }
@@ -96,7 +96,8 @@ TEST(Streams, StandardOutputInTheResultFileIsRefused) {
         SCOPED_TRACE("standard output redirected into the result file");
         ScratchDirectory scratch;
         scratch.write("ab.lst", k_listing);
-        RunResult result = run_tool(scratch.path(), {.arguments = {"ab.x"}, .output_path = scratch / "ab.fr"});
+        RunResult result =
+            run_tool(scratch.path(), {.arguments = {"ab.x"}, .output_path = scratch / "ab.fr"});
         EXPECT_EQ(1, result.status);
         const std::string refused = "\r\ntolvane(20) : run-time error F6413: OPEN(ab.fr)\r\n- ";
         EXPECT_EQ(escaped(refused), escaped(result.errors.substr(0, refused.size())));
@@ -109,7 +110,8 @@ TEST(Streams, StandardOutputInTheResultFileIsRefused) {
         ScratchDirectory scratch;
         scratch.write("ab.lst", k_listing);
         symlink("/dev/null", (scratch / "ab.fr").c_str());
-        RunResult result = run_tool(scratch.path(), {.arguments = {"ab.x"}, .output_path = "/dev/null"});
+        RunResult result =
+            run_tool(scratch.path(), {.arguments = {"ab.x"}, .output_path = "/dev/null"});
         EXPECT_EQ("", result.errors);
         EXPECT_EQ(0, result.status);
     }
@@ -147,7 +149,8 @@ TEST(Streams, ReportWithoutStandardErrorOrDeviceFilesHarmsNoFile) {
                                                  .errors_closed = true,
                                                  .unprivileged = true,
                                                  .without_device_files = true});
-    if (result.status == k_setup_refused) GTEST_SKIP() << "this machine cannot make a mount namespace";
+    if (result.status == k_setup_refused)
+        GTEST_SKIP() << "this machine cannot make a mount namespace";
     EXPECT_EQ("Result will be stored in ab.fr\r\n", result.output);
     EXPECT_EQ(1, result.status);
     EXPECT_EQ(escaped(k_listing), escaped(scratch.read("ab.lst")));

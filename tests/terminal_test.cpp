@@ -1,13 +1,12 @@
 // The console device on a real terminal: a pseudo-terminal stands in for
 // the keyboard and the screen.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <string>
@@ -131,21 +130,26 @@ TEST(Terminal, TypedLinesWithTheScreenAlsoATerminal) {
     const std::string announced = "Result will be stored in con.fr";
     const Case cases[] = {
         {"ctrl-d ends the input", "     1  hello\n\x04", announced + "\r\nello\r\n\r\nOk.\r\n\r\n"},
-        {"ctrl-z then enter ends the input", "     1  hello\n\x1a\n", announced + "\r\nello\r\n\r\nOk.\r\n\r\n"},
-        {"text then ctrl-z gives no record", "     1  lost\x1a\n", announced + "\r\n\r\nOk.\r\n\r\n"},
+        {"ctrl-z then enter ends the input", "     1  hello\n\x1a\n",
+         announced + "\r\nello\r\n\r\nOk.\r\n\r\n"},
+        {"text then ctrl-z gives no record", "     1  lost\x1a\n",
+         announced + "\r\n\r\nOk.\r\n\r\n"},
         {"ctrl-z before a cr lf that reaches the tool", "     1  AB\x1a\r\n     2  more\n\x04",
          announced + "\r\n\r\nOk.\r\n\r\n", TypedCr::kept},
         {"a cr that reaches the tool ends the text", "     1  AB\r\n\x04",
          announced + "\r\nB\r\n\r\nOk.\r\n\r\n", TypedCr::kept},
-        {"nul and ctrl-z only", std::string("\0\x1a", 2) + "\x04", announced + "\r\n\r\nOk.\r\n\r\n"},
-        {"lines not selected", "title\n     2  0x\n\x04", announced + "\r\n\r\nx\r\n\r\nOk.\r\n\r\n"},
-        {"a line longer than a delivery", "     1  " + std::string(200, 'y') + "\n     2  next\n\x04",
+        {"nul and ctrl-z only", std::string("\0\x1a", 2) + "\x04",
+         announced + "\r\n\r\nOk.\r\n\r\n"},
+        {"lines not selected", "title\n     2  0x\n\x04",
+         announced + "\r\n\r\nx\r\n\r\nOk.\r\n\r\n"},
+        {"a line longer than a delivery",
+         "     1  " + std::string(200, 'y') + "\n     2  next\n\x04",
          announced + "\r\n" + std::string(71, 'y') + "\r\next\r\n\r\nOk.\r\n\r\n"},
         {"ctrl-z at a delivery's end inside a long line",
          "     1  " + std::string(123, 'x') + "\x1ayyy\n     2  second\n\x04",
          announced + "\r\n" + std::string(71, 'x') + "\r\necond\r\n\r\nOk.\r\n\r\n"},
-        {"a long line ending in ctrl-z ends the input", "     1  " + std::string(200, 'y') + "\x1a\n",
-         announced + "\r\n\r\nOk.\r\n\r\n"},
+        {"a long line ending in ctrl-z ends the input",
+         "     1  " + std::string(200, 'y') + "\x1a\n", announced + "\r\n\r\nOk.\r\n\r\n"},
         {"ctrl-d after text delivers it and reads on", "     1  abc\x04     2  def\n\x04",
          announced + "\r\nbc\r\nef\r\n\r\nOk.\r\n\r\n"},
         {"ctrl-d twice after text", "     1  abc\x04\x04", announced + "\r\nbc\r\n\r\nOk.\r\n\r\n"},
@@ -182,7 +186,8 @@ TEST(Terminal, CtrlDAfterExactlyOneDeliveryOfText) {
 TEST(Terminal, OutputToAFileGetsNoPromptLineEnds) {
     TerminalRun run = run_on_terminal("con.x", "     1  hello\n     2  +over\n\x04", true);
     EXPECT_EQ("", run.screen);
-    EXPECT_EQ(escaped("Result will be stored in con.fr\r\nello\rover\r\nOk.\r\n\r\n"), escaped(run.output));
+    EXPECT_EQ(escaped("Result will be stored in con.fr\r\nello\rover\r\nOk.\r\n\r\n"),
+              escaped(run.output));
     EXPECT_EQ(0, run.status);
 }
 

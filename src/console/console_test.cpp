@@ -147,8 +147,8 @@ TEST(Console, ReportComesBeforeTheOwedLineEnd) {
     announce(console, "abc     ");
     console.set_statement(19);
     EXPECT_EQ(1, exit_status_of([&] {
-        report_failure(console, Failure::not_found, Operation::open, {"abc.lst"});
-    }));
+                  report_failure(console, Failure::not_found, Operation::open, {"abc.lst"});
+              }));
     EXPECT_EQ("Result will be stored in abc     .fr\r\n", platform.output);
     EXPECT_EQ(laid_out(19, Failure::not_found, Operation::open, {"abc.lst"}), platform.errors);
 }

@@ -6,9 +6,12 @@ Piece reason(Failure failure) {
     switch (failure) {
         case Failure::invalid_open: return "the system rejects the name or the open as invalid";
         case Failure::name_in_use: return "the name is already in use by another open file";
-        case Failure::access_denied: return "access denied: the name is a directory or may not be opened";
-        case Failure::file_appeared: return "a file of that name appeared while it was being created";
-        case Failure::not_found: return "no such file or directory, or a link that leads to no file";
+        case Failure::access_denied:
+            return "access denied: the name is a directory or may not be opened";
+        case Failure::file_appeared:
+            return "a file of that name appeared while it was being created";
+        case Failure::not_found:
+            return "no such file or directory, or a link that leads to no file";
         case Failure::no_handle: return "too many open files";
         case Failure::write_refused: return "access denied while writing";
         case Failure::no_room: return "no room left on the device";
@@ -42,9 +45,8 @@ void write_report(Platform& platform, std::int16_t statement, Failure failure, O
                   std::initializer_list<Piece> name) {
     Handle error_stream = platform.standard_error();
     // A report that cannot be written changes nothing: the run ends with 1 anyway.
-    lay_out_report(statement, failure, operation, name, [&](Piece piece) {
-        platform.write(error_stream, piece.data(), piece.size());
-    });
+    lay_out_report(statement, failure, operation, name,
+                   [&](Piece piece) { platform.write(error_stream, piece.data(), piece.size()); });
 }
 
 }  // namespace tolvane

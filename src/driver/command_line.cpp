@@ -15,7 +15,9 @@ constexpr char k_backslash = '\\';
 // The count and the fetch status are signed 16-bit values.
 constexpr std::size_t k_largest_16_bit = std::numeric_limits<std::int16_t>::max();
 
-bool is_separator(char c) { return c == k_blank || c == k_tab; }
+bool is_separator(char c) {
+    return c == k_blank || c == k_tab;
+}
 
 // The system hands the text over with its CR line end, or as a C string ending
 // in NUL; neither the end nor anything after it belongs to the arguments.
@@ -88,7 +90,9 @@ std::int32_t ArgumentList::count() const {
     return static_cast<std::int32_t>(std::min(entries_.size(), k_largest_16_bit));
 }
 
-const std::vector<std::string>& ArgumentList::entries() const { return entries_; }
+const std::vector<std::string>& ArgumentList::entries() const {
+    return entries_;
+}
 
 std::int16_t ArgumentList::length_status(std::size_t length) {
     // Saturates at 32767: a wrapped status could turn negative and read as "no such entry".

@@ -56,7 +56,8 @@ TEST(Driver, StemRulesNameBothFiles) {
         EXPECT_EQ(0, run_with(platform, {c.argument, "ignored"})) << c.argument;
         EXPECT_EQ("Result will be stored in " + c.stem + ".fr\r\nOk.\r\n\r\n", platform.output)
             << c.argument;
-        EXPECT_EQ((std::vector<std::string>{c.listing, c.result}), platform.opened_names) << c.argument;
+        EXPECT_EQ((std::vector<std::string>{c.listing, c.result}), platform.opened_names)
+            << c.argument;
         EXPECT_EQ(1u, platform.files.count(c.listing)) << c.argument;
         EXPECT_EQ(1u, platform.files.count(c.result)) << c.argument;
         EXPECT_EQ(0u, platform.allocations_live()) << c.argument;

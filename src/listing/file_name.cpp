@@ -22,7 +22,9 @@ constexpr std::array<DeviceWord, 9> k_device_words{{
     {"LINE", Device::serial_port},
 }};
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 }  // namespace
 
@@ -34,7 +36,9 @@ Piece prepare_name(Piece name_text) {
     return name.substr(first, last - first + 1);
 }
 
-Piece device_word(Piece prepared) { return prepared.substr(0, prepared.rfind('.')); }
+Piece device_word(Piece prepared) {
+    return prepared.substr(0, prepared.rfind('.'));
+}
 
 std::optional<Device> device_named(Piece prepared) {
     Piece word = device_word(prepared);

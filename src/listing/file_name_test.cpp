@@ -28,15 +28,15 @@ TEST(FileName, DeviceWordsStandBeforeTheLastFullStop) {
         std::optional<Device> device;
     };
     const Case cases[] = {
-        {"con.lst", Device::console},   {"CON.fr", Device::console},
-        {"Con.lst", Device::console},   {"user.lst", Device::console},
+        {"con.lst", Device::console},     {"CON.fr", Device::console},
+        {"Con.lst", Device::console},     {"user.lst", Device::console},
         {"err.fr", Device::error_stream}, {"prn.lst", Device::printer},
-        {"lpt1.lst", Device::printer},  {"nul.fr", Device::null_device},
-        {"NUL", Device::null_device},   {"com1.lst", Device::serial_port},
-        {"aux.fr", Device::serial_port}, {"line.lst", Device::serial_port},
-        {"con     .lst", std::nullopt}, {"nulls.lst", std::nullopt},
-        {"co.lst", std::nullopt},       {"con.x.lst", std::nullopt},
-        {"a/con.lst", std::nullopt},    {"conx.lst", std::nullopt},
+        {"lpt1.lst", Device::printer},    {"nul.fr", Device::null_device},
+        {"NUL", Device::null_device},     {"com1.lst", Device::serial_port},
+        {"aux.fr", Device::serial_port},  {"line.lst", Device::serial_port},
+        {"con     .lst", std::nullopt},   {"nulls.lst", std::nullopt},
+        {"co.lst", std::nullopt},         {"con.x.lst", std::nullopt},
+        {"a/con.lst", std::nullopt},      {"conx.lst", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(c.device, device_named(c.name)) << c.name;
     EXPECT_EQ("con", device_word("con.lst"));

@@ -8,7 +8,7 @@ namespace tolvane {
 namespace {
 
 struct Case {
-    std::string line;      // the listing record before padding to 80 columns
+    std::string line;  // the listing record before padding to 80 columns
     bool selected;
     std::string expected;  // the result record when selected
 };

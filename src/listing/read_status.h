@@ -9,6 +9,8 @@ namespace tolvane {
 enum class ReadStatus : std::int16_t { record = 0, end_of_input = -1 };
 
 /// The bytes that make up the end filler: Ctrl-Z and NUL.
-inline bool is_filler(char c) { return c == '\x1a' || c == '\0'; }
+inline bool is_filler(char c) {
+    return c == '\x1a' || c == '\0';
+}
 
 }  // namespace tolvane

@@ -69,7 +69,8 @@ private:
                                .base();
         if (data != start) {
             data_seen_ = true;
-            run_start_ = data == last ? k_no_run : columns_ + static_cast<std::size_t>(data - start);
+            run_start_ =
+                data == last ? k_no_run : columns_ + static_cast<std::size_t>(data - start);
         } else if (run_start_ == k_no_run) {
             run_start_ = columns_;
         }
@@ -100,7 +101,7 @@ private:
 
     Files& files_;
     Connection& connection_;
-    char text_[2 * k_columns];  // the first 80 columns, and room for whole-width copies
+    char text_[2 * k_columns];          // the first 80 columns, and room for whole-width copies
     std::size_t columns_ = 0;           // bytes of text so far, also beyond column 80
     std::size_t run_start_ = k_no_run;  // column where the text's closing run of filler began
     bool data_seen_ = false;            // a byte before that run, or a CR, is data
@@ -114,8 +115,7 @@ ReadStatus read_listing_record(Files& files, ListingRecord& record) {
     if (connection.state() == ConnectionState::input_ended) return ReadStatus::end_of_input;
     switch (connection.target()) {
         case Target::disk:
-        case Target::null_device:
-            return LineCutter(files, connection).read(record);
+        case Target::null_device: return LineCutter(files, connection).read(record);
         case Target::console:
             if (connection.console_input() != ConsoleInput::stream) {
                 return read_terminal_line(files, connection, record);
@@ -123,8 +123,7 @@ ReadStatus read_listing_record(Files& files, ListingRecord& record) {
             return LineCutter(files, connection).read(record);
         case Target::error_stream:
         case Target::printer:
-        case Target::serial_port:
-            break;
+        case Target::serial_port: break;
     }
     // Never reached: a listing on these devices makes the result's open fail.
     return ReadStatus::end_of_input;

@@ -13,7 +13,9 @@ constexpr std::size_t k_columns = ListingRecord::k_length;
 /// line end included, and drops whatever is typed beyond them.
 constexpr std::size_t k_terminal_line = 4096;
 
-bool only_filler(Piece bytes) { return std::all_of(bytes.begin(), bytes.end(), is_filler); }
+bool only_filler(Piece bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), is_filler);
+}
 
 }  // namespace
 

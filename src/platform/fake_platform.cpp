@@ -89,8 +89,8 @@ TransferResult FakePlatform::read(Handle handle, char* buffer, std::size_t size)
 TransferResult FakePlatform::write(Handle handle, const char* bytes, std::size_t size) {
     if (handle.value == 1 || handle.value == 2) {
         std::string& stream = handle.value == 1 ? output : errors;
-        std::size_t room = handle.value == 1 ? output_capacity - std::min(output_capacity, stream.size())
-                                             : size;
+        std::size_t room =
+            handle.value == 1 ? output_capacity - std::min(output_capacity, stream.size()) : size;
         std::size_t count = std::min(room, size);
         stream.append(bytes, count);
         return TransferResult{count, count < size ? SystemError::no_room : SystemError::none};
@@ -102,7 +102,8 @@ TransferResult FakePlatform::write(Handle handle, const char* bytes, std::size_t
     std::size_t room = file.capacity - std::min(file.capacity, open_file.position);
     std::size_t count = std::min(room, size);
     if (fault) count = std::min(count, fault->count);
-    if (file.bytes.size() < open_file.position + count) file.bytes.resize(open_file.position + count);
+    if (file.bytes.size() < open_file.position + count)
+        file.bytes.resize(open_file.position + count);
     file.bytes.replace(open_file.position, count, bytes, count);
     open_file.position += count;
     if (fault) return TransferResult{count, fault->error};
@@ -138,6 +139,8 @@ void FakePlatform::release(void* memory) {
     std::free(memory);
 }
 
-void FakePlatform::exit(int status) { throw FakeExit{status}; }
+void FakePlatform::exit(int status) {
+    throw FakeExit{status};
+}
 
 }  // namespace tolvane

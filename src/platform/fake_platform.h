@@ -24,7 +24,7 @@ public:
     struct File {
         std::string bytes;
         bool directory = false;
-        bool read_only = false;                            // refuses write access
+        bool read_only = false;                               // refuses write access
         std::size_t capacity = static_cast<std::size_t>(-1);  // a full device beyond this
         std::uint64_t inode = 0;
     };

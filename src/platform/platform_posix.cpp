@@ -1,19 +1,22 @@
-#include "platform/platform.h"
-#include "platform/posix_errors.h"
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
-#include <poll.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "platform/platform.h"
+#include "platform/posix_errors.h"
 
 namespace tolvane {
 namespace {
 
-int fd(Handle handle) { return static_cast<int>(handle.value); }
+int fd(Handle handle) {
+    return static_cast<int>(handle.value);
+}
 
 FileKind kind_of(mode_t mode) {
     if (S_ISREG(mode)) return FileKind::regular;
@@ -48,7 +51,9 @@ void wait_until_ready(int handle, short events) {
     }
 }
 
-bool would_block(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
+bool would_block(int error) {
+    return error == EAGAIN || error == EWOULDBLOCK;
+}
 
 /// Why an exclusive creation met a name that exists: a symbolic link that
 /// leads to no file, or to a loop of links, is no file that came into being.
@@ -104,11 +109,19 @@ PosixPlatform::PosixPlatform() {
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
-Handle PosixPlatform::standard_input() { return Handle{STDIN_FILENO}; }
-Handle PosixPlatform::standard_output() { return Handle{STDOUT_FILENO}; }
-Handle PosixPlatform::standard_error() { return Handle{STDERR_FILENO}; }
+Handle PosixPlatform::standard_input() {
+    return Handle{STDIN_FILENO};
+}
+Handle PosixPlatform::standard_output() {
+    return Handle{STDOUT_FILENO};
+}
+Handle PosixPlatform::standard_error() {
+    return Handle{STDERR_FILENO};
+}
 
-std::string_view PosixPlatform::null_device_name() { return "/dev/null"; }
+std::string_view PosixPlatform::null_device_name() {
+    return "/dev/null";
+}
 
 FileStatus PosixPlatform::status(std::string_view name) {
     struct stat info {};
@@ -192,13 +205,21 @@ SystemError PosixPlatform::close(Handle handle) {
     return from_errno(errno);
 }
 
-bool PosixPlatform::is_terminal(Handle handle) { return ::isatty(fd(handle)) == 1; }
+bool PosixPlatform::is_terminal(Handle handle) {
+    return ::isatty(fd(handle)) == 1;
+}
 
-void* PosixPlatform::allocate(std::size_t size) { return std::malloc(size); }
+void* PosixPlatform::allocate(std::size_t size) {
+    return std::malloc(size);
+}
 
-void PosixPlatform::release(void* memory) { std::free(memory); }
+void PosixPlatform::release(void* memory) {
+    std::free(memory);
+}
 
-void PosixPlatform::exit(int status) { ::_exit(status); }
+void PosixPlatform::exit(int status) {
+    ::_exit(status);
+}
 
 Platform& system_platform() {
     static PosixPlatform platform;

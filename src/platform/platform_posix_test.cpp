@@ -1,15 +1,15 @@
 // The POSIX system layer: how errno values become the tool's terms, and
 // the retries a signal's interruption needs.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <sys/time.h>
 #include <thread>
-#include <unistd.h>
 
 #include "platform/platform.h"
 #include "platform/posix_errors.h"
@@ -27,11 +27,14 @@ TEST(PosixErrors, EachErrnoHasItsTerm) {
         {0, SystemError::none, SystemError::none, SystemError::none},
         {ENOENT, SystemError::not_found, SystemError::not_found, SystemError::not_found},
         {ENOTDIR, SystemError::not_found, SystemError::not_found, SystemError::not_found},
-        {EACCES, SystemError::access_denied, SystemError::access_denied, SystemError::access_denied},
+        {EACCES, SystemError::access_denied, SystemError::access_denied,
+         SystemError::access_denied},
         {EPERM, SystemError::access_denied, SystemError::access_denied, SystemError::access_denied},
-        {EISDIR, SystemError::access_denied, SystemError::access_denied, SystemError::access_denied},
+        {EISDIR, SystemError::access_denied, SystemError::access_denied,
+         SystemError::access_denied},
         {EROFS, SystemError::access_denied, SystemError::access_denied, SystemError::access_denied},
-        {ETXTBSY, SystemError::access_denied, SystemError::access_denied, SystemError::access_denied},
+        {ETXTBSY, SystemError::access_denied, SystemError::access_denied,
+         SystemError::access_denied},
         {EEXIST, SystemError::already_exists, SystemError::already_exists,
          SystemError::already_exists},
         {EMFILE, SystemError::no_handle, SystemError::no_handle, SystemError::no_handle},
