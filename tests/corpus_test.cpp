@@ -35,12 +35,12 @@ TEST(Corpus, EveryListingConvertsToItsExpectedResult) {
     for (const std::string& name : cases) {
         SCOPED_TRACE(name);
         ScratchDirectory scratch;
-        scratch.write(name + ".lst", read_file(corpus + "/" + name + ".lst"));
+        scratch.write(name + ".lst", read_file(corpus + '/' + name + ".lst"));
         RunResult result = run_tool(scratch.path(), RunOptions{.arguments = {name + ".x"}});
         EXPECT_EQ("Result will be stored in " + name + ".fr\r\nOk.\r\n\r\n", result.output);
         EXPECT_EQ("", result.errors);
         EXPECT_EQ(0, result.status);
-        std::string expected = read_file(corpus + "/" + name + ".expected.fr");
+        std::string expected = read_file(corpus + '/' + name + ".expected.fr");
         std::string actual = scratch.read(name + ".fr");
         auto differ = std::mismatch(expected.begin(), expected.end(), actual.begin(), actual.end());
         EXPECT_TRUE(expected == actual)

@@ -226,8 +226,8 @@ TEST(Failures, ResultWritesThatAreRefused) {
     const std::string under_a_block = listing_of(80);  // 960 bytes
     const std::string large = listing_of(200);         // 2400 bytes: a full block goes out at once
     const std::string old_result = "old result\r\n";
-    auto with_files = [](std::map<std::string, std::string> files, std::string mode_name = "",
-                         mode_t mode = 0444) {
+    auto with_files = [](const std::map<std::string, std::string>& files,
+                         const std::string& mode_name = "", mode_t mode = 0444) {
         return [files, mode_name, mode](const ScratchDirectory& s) {
             for (const auto& [name, bytes] : files) s.write(name, bytes);
             if (!mode_name.empty()) {
@@ -236,7 +236,7 @@ TEST(Failures, ResultWritesThatAreRefused) {
             }
         };
     };
-    auto full_result = [](std::string listing) {
+    auto full_result = [](const std::string& listing) {
         return [listing](const ScratchDirectory& s) {
             s.write("ab.lst", listing);
             symlink("/dev/full", (s / "ab.fr").c_str());

@@ -10,7 +10,7 @@
 namespace tolvane_test {
 namespace {
 
-constexpr std::size_t k_mib = 1024 * 1024;
+constexpr std::size_t k_mib = std::size_t{1024} * 1024;
 constexpr long k_allowance_kib = 2048;
 
 /// Writes `head`, `count` copies of `fill`, then `tail` to `path`, a MiB at a time.

@@ -48,7 +48,7 @@ void remove_tree(const std::string& path) {
         if (DIR* dir = opendir(path.c_str())) {
             while (dirent* entry = readdir(dir)) {
                 std::string name = entry->d_name;
-                if (name != "." && name != "..") remove_tree(path + "/" + name);
+                if (name != "." && name != "..") remove_tree(path + '/' + name);
             }
             closedir(dir);
         }

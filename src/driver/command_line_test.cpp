@@ -172,29 +172,29 @@ constexpr std::string_view k_untouched = "############";
 
 struct FetchCase {
     std::string_view text;
-    std::int16_t k;
     std::string_view field;  // all 12 characters after the fetch
+    std::int16_t k;
     std::int16_t status;
 };
 
 const FetchCase k_fetch_cases[] = {
-    {"abc", 1, "abc         ", 3},
-    {"abcdefghijklmno", 1, "abcdefghijkl", 15},
-    {"abcdefghijkl", 1, "abcdefghijkl", 12},
-    {"MixedCase.Lst", 1, "MixedCase.Ls", 13},
+    {"abc", "abc         ", 1, 3},
+    {"abcdefghijklmno", "abcdefghijkl", 1, 15},
+    {"abcdefghijkl", "abcdefghijkl", 1, 12},
+    {"MixedCase.Lst", "MixedCase.Ls", 1, 13},
     // Nothing is trimmed: quoted blanks land in the field.
-    {R"("")", 1, "            ", 0},
-    {R"(" ")", 1, "            ", 1},
-    {R"("  a b ")", 1, "  a b       ", 6},
-    {"\"\ta\"", 1, "\ta          ", 2},
-    {"one two three", 3, "three       ", 5},
-    {"one two three", 0, "TOLVANE.EXE ", 11},
+    {R"("")", "            ", 1, 0},
+    {R"(" ")", "            ", 1, 1},
+    {R"("  a b ")", "  a b       ", 1, 6},
+    {"\"\ta\"", "\ta          ", 1, 2},
+    {"one two three", "three       ", 3, 5},
+    {"one two three", "TOLVANE.EXE ", 0, 11},
     // No such entry: status -1 and the field as it was.
-    {"abc", 2, k_untouched, -1},
-    {"", 1, k_untouched, -1},
-    {"abc", -1, k_untouched, -1},
-    {"abc", INT16_MIN, k_untouched, -1},
-    {"abc", INT16_MAX, k_untouched, -1},
+    {"abc", k_untouched, 2, -1},
+    {"", k_untouched, 1, -1},
+    {"abc", k_untouched, -1, -1},
+    {"abc", k_untouched, INT16_MIN, -1},
+    {"abc", k_untouched, INT16_MAX, -1},
 };
 
 TEST(ArgumentListFetch, FillsFieldAndStatus) {

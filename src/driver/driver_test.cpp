@@ -65,7 +65,7 @@ TEST(Driver, StemRulesNameBothFiles) {
 }
 
 TEST(Driver, MissingOrBlankArgumentGivesTheUsageMessage) {
-    for (std::vector<std::string> arguments :
+    for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{}, {""}, {"   "}, {std::string(15, ' ')}}) {
         FakePlatform platform;
         EXPECT_EQ(0, run_with(platform, arguments));
