@@ -188,12 +188,16 @@ void Files::prepare_to_write(Connection& connection) {
 
 Piece Files::read_block(Connection& connection) {
     Block& block = connection.block();
-    TransferResult got = platform().read(connection.handle(), block.storage(), block.capacity());
+    block.filled(read_into(connection, block.storage(), block.capacity()).size());
+    return block.unread();
+}
+
+Piece Files::read_into(Connection& connection, char* buffer, std::size_t size) {
+    TransferResult got = platform().read(connection.handle(), buffer, size);
     if (got.error != SystemError::none) {
         report_failure(console_, Failure::read_failed, Operation::read, {connection.name()});
     }
-    block.filled(got.count);
-    return block.unread();
+    return Piece(buffer, got.count);
 }
 
 SystemError Files::hand_over(Connection& connection) {

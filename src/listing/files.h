@@ -114,6 +114,9 @@ public:
     /// (nothing at the end of the data); a refused read reports.
     Piece read_block(Connection& connection);
 
+    /// One read of the connection into `buffer`, as read_block.
+    Piece read_into(Connection& connection, char* buffer, std::size_t size);
+
     /// Writes the bytes the output block holds and empties it; a refused
     /// write reports. The bytes are never written twice.
     void write_out(Connection& connection);

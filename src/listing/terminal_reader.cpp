@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "console/failure_report.h"
-
 namespace tolvane {
 namespace {
 
@@ -28,11 +26,7 @@ ReadStatus read_terminal_line(Files& files, Connection& connection, ListingRecor
     // the longest line it keeps takes the whole line, however Enter or
     // Ctrl-D ended it, and never runs on into a line typed ahead.
     char line_bytes[k_terminal_line];
-    TransferResult got = files.platform().read(connection.handle(), line_bytes, sizeof line_bytes);
-    if (got.error != SystemError::none) {
-        report_failure(console, Failure::read_failed, Operation::read, {connection.name()});
-    }
-    Piece line(line_bytes, got.count);
+    Piece line = files.read_into(connection, line_bytes, sizeof line_bytes);
     if (line.empty()) {
         connection.end_input();
         return ReadStatus::end_of_input;
