@@ -7,6 +7,7 @@
 #include "listing/read_status.h"
 #include "listing/record_reader.h"
 #include "listing/record_writer.h"
+#include "listing/whole_lines.h"
 #include "text/text_field.h"
 
 namespace tolvane {
@@ -68,6 +69,10 @@ void run(Platform& platform, const ArgumentList& arguments) {
             write_result_record(files, substring(source, 1, length));
             console.set_statement(k_after_record);
         }
+        // The lines that lie whole in the input block take the short way,
+        // as records written one by one: only a write can fail there.
+        console.set_statement(k_write_record);
+        convert_whole_lines(files);
         console.set_statement(k_next_read);
     }
     stop_with_message(console, k_done);

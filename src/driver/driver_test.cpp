@@ -213,6 +213,53 @@ TEST(Driver, ShortWriteKeepsThePartStored) {
     EXPECT_EQ(stored.substr(0, 100), platform.files["ab.fr"].bytes);
 }
 
+// Lines that lie whole in a block take a short way to the result; lines
+// gathered across reads take the long one. Both give the same bytes.
+TEST(Driver, LinesWholeInTheBlockAndAcrossReadsGiveTheSameResult) {
+    const std::string listing =
+        "     1  PROGRAM A\r\n"
+        "     2\r\n"            // selected, with nothing past column 6
+        "    12  \r\n"          // an all-blank text gives one blank
+        "   123  X = 1   \r\n"  // trailing blanks go
+        "     4  " +
+        std::string(72, 'Y') +
+        "past column 80\r\n"
+        "     5  A\rB\r\n"    // the text ends at the first CR
+        "     6\r  hidden\n"  // a CR in the prefix: column 8 is blank
+        "     7  bare LF\n"
+        "PAGE 2\r\n"
+        "     8 X not selected\r\n"
+        "     9  \tTAB\x1a\r\n";
+    const std::string expected = "PROGRAM A\r\n \r\n \r\nX = 1\r\n" + std::string(72, 'Y') +
+                                 "\r\nA\r\n \r\nbare LF\r\n\tTAB\x1a\r\n";
+    for (std::size_t read_size : {std::size_t{1}, std::size_t{7}, std::size_t{1} << 20}) {
+        SCOPED_TRACE(read_size);
+        FakePlatform platform;
+        platform.files["ab.lst"].bytes = listing + listing;
+        platform.read_limit = [read_size](std::size_t) { return read_size; };
+        EXPECT_EQ(0, run_with(platform, {"ab.x"}));
+        EXPECT_EQ(expected + expected, platform.files["ab.fr"].bytes);
+    }
+}
+
+// A full output block goes out only when a further byte is to be added:
+// records that fill it exactly wait for the close.
+TEST(Driver, FullOutputBlockWaitsForTheNextByte) {
+    for (int extra : {0, 1}) {
+        SCOPED_TRACE(extra);
+        FakePlatform platform;
+        std::string listing;
+        for (int i = 0; i < 128; ++i) listing += "     1  abcdef\r\n";  // 8 bytes a record
+        if (extra) listing += "     1  z\r\n";
+        platform.files["ab.lst"].bytes = listing;
+        platform.faults = {{FakePlatform::Call::write, 1, SystemError::no_room}};
+        EXPECT_EQ(1, run_with(platform, {"ab.x"}));
+        EXPECT_EQ(extra ? report(28, Failure::no_room, Operation::write, "ab.fr")
+                        : report(29, Failure::no_room, Operation::close, "ab.fr"),
+                  platform.errors);
+    }
+}
+
 TEST(Driver, FileAppearingBeforeItsCreationIsReported) {
     FakePlatform platform;
     platform.before_creation = [&](std::string_view name) {

@@ -26,6 +26,8 @@ public:
     void consume(std::size_t count) { position_ += count; }
     /// The whole block, to read into; `filled` then says how much arrived.
     char* storage() { return memory_.data(); }
+    /// The end of the block's memory, which may be read past what was filled.
+    const char* storage_end() const { return memory_.data() + capacity(); }
     void filled(std::size_t count) {
         count_ = count;
         position_ = 0;
@@ -41,6 +43,10 @@ public:
         std::memcpy(memory_.data() + count_, bytes.data(), bytes.size());
         count_ += bytes.size();
     }
+    /// The room after the waiting bytes, to write into directly; `added`
+    /// then says how many of those bytes now wait too.
+    char* free_space() { return memory_.data() + count_; }
+    void added(std::size_t count) { count_ += count; }
     /// Forgets the waiting bytes once they are handed to the system, or lost.
     void clear() { count_ = 0; }
 

@@ -76,6 +76,11 @@ void Connection::connect_stream(Handle stream, ConsoleInput input) {
     console_input_ = input;
 }
 
+std::size_t Connection::read_size() const {
+    if (owns_file() && identity_.kind == FileKind::regular) return block_.capacity();
+    return std::min(block_.capacity(), k_disk_block);
+}
+
 SystemError Connection::close() {
     state_ = ConnectionState::closed;
     return file_.close();
@@ -97,11 +102,14 @@ void Files::open_file(std::int16_t unit, Piece stem, Piece suffix) {
 
     Target target = device ? target_of(*device) : Target::disk;
     Owned<Connection> connection(console_, Operation::open, {name}, unit, name, target, Block{});
+    FileStatus existing = target == Target::disk ? platform().status(name) : FileStatus{};
     std::size_t block_size = target == Target::disk ? k_disk_block : k_device_block;
+    if (unit == k_listing_unit && existing.kind == FileKind::regular) {
+        block_size = k_listing_file_block;
+    }
     connection->block() = Block(Allocation(console_, block_size, Operation::open, {name}));
     switch (target) {
         case Target::disk: {
-            FileStatus existing = platform().status(name);
             if (existing.exists) refuse_same_file(unit, existing, name);
             Creation creation = existing.exists ? Creation::existing_only : Creation::exclusive;
             connect(*connection, creation, access_attempts(unit, existing));
@@ -188,7 +196,7 @@ void Files::prepare_to_write(Connection& connection) {
 
 Piece Files::read_block(Connection& connection) {
     Block& block = connection.block();
-    block.filled(read_into(connection, block.storage(), block.capacity()).size());
+    block.filled(read_into(connection, block.storage(), connection.read_size()).size());
     return block.unread();
 }
 

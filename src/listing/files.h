@@ -22,6 +22,9 @@ inline constexpr std::int16_t k_result_unit = 12;
 /// Block sizes: a disk file moves 1024 bytes at a time, a device 132.
 inline constexpr std::size_t k_disk_block = 1024;
 inline constexpr std::size_t k_device_block = 132;
+/// A listing that is a regular file is read in large blocks: no one can see
+/// how a file is read, and few large reads cost less than many small ones.
+inline constexpr std::size_t k_listing_file_block = 32 * 1024;
 
 /// What a unit is connected to.
 enum class Target { disk, console, error_stream, printer, null_device, serial_port };
@@ -57,6 +60,9 @@ public:
     /// True when the open made the handle: it is cut, written and closed.
     bool owns_file() const { return file_.is_open(); }
     const FileStatus& identity() const { return identity_; }
+    /// How much one read asks for: the whole block for a regular file, the
+    /// disk block for anything else, whose deliveries can be seen.
+    std::size_t read_size() const;
     ConsoleInput console_input() const { return console_input_; }
 
     /// The open connected a file it opened (`created` when it made it).
