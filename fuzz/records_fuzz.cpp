@@ -48,16 +48,25 @@ std::string plain_conversion(std::string listing) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;
-    // The first two bytes seed the sizes of the reads; the rest is the listing.
-    std::uint32_t state = static_cast<std::uint32_t>(data[0]) << 8 | data[1];
+    // The first byte chooses how reads are cut, the second seeds their sizes,
+    // the rest is the listing. Whole reads leave most lines whole in the
+    // block, for the short way; reads of a few bytes leave almost every line
+    // to be gathered field by field across reads.
+    enum Reads { whole, cut_anywhere, a_few_bytes };
+    Reads reads = static_cast<Reads>(data[0] % 3);
+    std::uint32_t state = data[1];
     std::string listing(reinterpret_cast<const char*>(data + 2), size - 2);
 
     tolvane::FakePlatform platform;
     platform.files["ab.lst"].bytes = listing;
-    platform.read_limit = [&state](std::size_t asked) {
+    platform.read_limit = [&state, reads](std::size_t asked) {
         state = state * 1103515245u + 12345u;
-        std::size_t limit = 1 + (state >> 16) % asked;
-        return (state & 3) == 0 ? asked : limit;
+        switch (reads) {
+            case whole: return asked;
+            case cut_anywhere: return (state & 3) == 0 ? asked : 1 + (state >> 16) % asked;
+            case a_few_bytes: return std::size_t{1} + (state >> 16) % 16;
+        }
+        return asked;
     };
     int status = -1;
     try {
