@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/failure_report.h"
+#include "listing/files.h"
 #include "platform/fake_platform.h"
 
 namespace tolvane {
@@ -239,6 +240,26 @@ TEST(Driver, LinesWholeInTheBlockAndAcrossReadsGiveTheSameResult) {
         platform.read_limit = [read_size](std::size_t) { return read_size; };
         EXPECT_EQ(0, run_with(platform, {"ab.x"}));
         EXPECT_EQ(expected + expected, platform.files["ab.fr"].bytes);
+    }
+}
+
+// Nobody can see how a regular file is read, so it goes in large reads; a
+// device or a FIFO keeps its reads of 1024 bytes.
+TEST(Driver, OnlyARegularListingIsReadInLargeBlocks) {
+    for (bool device : {false, true}) {
+        SCOPED_TRACE(device);
+        FakePlatform platform;
+        platform.files["ab.lst"].bytes = std::string(100000, 'x');
+        platform.files["ab.lst"].device = device;
+        std::vector<std::size_t> asked;
+        platform.read_limit = [&](std::size_t size) {
+            asked.push_back(size);
+            return size;
+        };
+        EXPECT_EQ(0, run_with(platform, {"ab.x"}));
+        ASSERT_FALSE(asked.empty());
+        std::size_t expected = device ? k_disk_block : k_listing_file_block;
+        EXPECT_EQ(std::vector<std::size_t>(asked.size(), expected), asked);
     }
 }
 

@@ -41,6 +41,25 @@ const char* find_line_break(const char* from, const char* end) {
     return from;
 }
 
+/// The end of [from, end) without its trailing blanks, eight bytes at a time.
+const char* without_trailing_blanks(const char* from, const char* end) {
+    constexpr std::uint64_t k_blanks = 0x2020202020202020;
+    while (end - from >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, end - 8, sizeof word);
+        if (std::uint64_t other = word ^ k_blanks; other != 0) {
+            // The last byte in memory that is not a blank.
+            int last = std::endian::native == std::endian::little
+                           ? (63 - std::countl_zero(other)) / 8
+                           : 7 - std::countr_zero(other) / 8;
+            return end - 8 + last + 1;
+        }
+        end -= 8;
+    }
+    while (end != from && end[-1] == k_blank) --end;
+    return end;
+}
+
 bool converts_in_blocks(const Connection& listing, const Connection& result) {
     if (listing.state() == ConnectionState::input_ended) return false;
     if (result.target() == Target::console) return false;
@@ -84,8 +103,7 @@ void convert_whole_lines(Files& files) {
         std::size_t length = std::min(static_cast<std::size_t>(line_break - line), k_columns);
         if (selected(line, length)) {
             const char* source = line + std::min(length, k_source_start);
-            const char* source_end = line + length;
-            while (source_end != source && source_end[-1] == k_blank) --source_end;
+            const char* source_end = without_trailing_blanks(source, line + length);
             // An all-blank text is still one blank.
             bool blank = source_end == source;
             Piece text = blank ? Piece(k_blank_line, 1)

@@ -29,7 +29,9 @@ FileStatus FakePlatform::status(std::string_view name) {
     if (found == files.end()) return FileStatus{};
     FileStatus status;
     status.exists = true;
-    status.kind = found->second.directory ? FileKind::directory : FileKind::regular;
+    status.kind = found->second.directory ? FileKind::directory
+                  : found->second.device  ? FileKind::other
+                                          : FileKind::regular;
     status.inode = found->second.inode;
     return status;
 }
