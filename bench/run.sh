@@ -1,28 +1,38 @@
 #!/usr/bin/env bash
-# Times tolvane on a 256 MiB listing against dd with the same 1024-byte
-# blocks (the floor for a program that reads and writes such blocks) and
-# against an awk one-liner that keeps the same lines, and reports the peak
-# memory for a small listing, the big one and a single line of 256 MiB.
+# Times tolvane on a 256 MiB listing side by side with
+#   - dd copying the listing in 1 KiB blocks,
+#   - dd writing as many bytes as the result holds from /dev/zero in 1 KiB
+#     blocks: the floor for any run that must write its result that way,
+#   - an awk one-liner that keeps the same lines (mawk where it is installed),
+# and reports the tool's peak memory for a 1 MiB listing, the 256 MiB one and
+# a listing of one 256 MiB line.
 #
-#     bash bench/run.sh [ROUNDS]
+#     bash bench/run.sh [ROUNDS]     (at least 5; 7 by default)
 #
-# Shared machines are noisy, so the tool and dd run in turns and the figure
-# that counts is the median of the per-round ratios, not an absolute time.
+# Shared machines are noisy, so the commands run in turns, in the opposite
+# order every other round, and the figures that count are the per-round
+# ratios to the tool's time: their min, median and max. The goals are
+# checked on the medians. Nothing here gates CI.
 set -euo pipefail
 export LC_ALL=C
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
 rounds=${1:-7}
+if ((rounds < 5)); then
+    echo "run.sh: at least 5 rounds" >&2
+    exit 2
+fi
 mib=$((1024 * 1024))
 
-cmake -S "$repo" -B "$repo/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S "$repo" -B "$repo/build-bench" -DCMAKE_BUILD_TYPE=Release -DTOLVANE_TESTS=OFF >/dev/null
 # Only the tool: a benchmark should not wait for, or fail on, the tests.
-cmake --build "$repo/build" --target tolvane >/dev/null
-tool=$repo/build/tolvane
+cmake --build "$repo/build-bench" --target tolvane >/dev/null
+tool=$repo/build-bench/tolvane
 
-# The big listing, dd's copy and both results take about 0.9 GiB at once.
-if [ "$(df -Pk /tmp | awk 'NR == 2 { print $4 }')" -lt $((1200 * 1024)) ]; then
-    echo "run.sh: less than 1.2 GiB free in /tmp" >&2
+# The big listing, dd's copy, the floor's file and the results take about
+# 1.1 GiB at once.
+if [ "$(df -Pk /tmp | awk 'NR == 2 { print $4 }')" -lt $((1400 * 1024)) ]; then
+    echo "run.sh: less than 1.4 GiB free in /tmp" >&2
     exit 1
 fi
 work=$(mktemp -d /tmp/tolvane-bench.XXXXXX)
@@ -48,87 +58,103 @@ blanks=$(printf '%80s' '')
 filter='{ sub(/\r.*/, ""); l = substr($0 blanks, 1, 80) }
 substr(l, 1, 2) == "  " && substr(l, 6, 1) != " " && substr(l, 7, 2) == "  " {
     t = substr(l, 9, 72); sub(/ +$/, "", t); printf "%s\r\n", t == "" ? " " : t }'
-run_tool() { "$tool" "$1.x" >/dev/null; }
-run_dd() { dd if="$1.lst" of=copy bs=1024 status=none; }
-run_awk() { "$awk_name" -v blanks="$blanks" "$filter" "$1.lst" >"$1.awk"; }
-
-# Runs "$2"... once its output file $1 is gone, so that no run pays for
-# truncating the previous run's output, and sets $took to its wall time in
-# microseconds.
-timed() {
-    rm -f "$1"
-    local start=${EPOCHREALTIME/./}
-    "${@:2}"
-    took=$((${EPOCHREALTIME/./} - start))
-}
-
-median() { sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-# Lists of times hold one time a line.
-median_ratio() { paste <(printf '%s' "$1") <(printf '%s' "$2") | awk '{ print $1 / $2 }' | median | awk '{ printf "%.2f", $1 }'; }
-seconds() { printf '%s' "$1" | median | awk '{ printf "%.3f s", $1 / 1e6 }'; }
-
-# Prints the row $1: the peak resident set of "${@:2}", and the CPU time it
-# spent in user and in system code, which tells where a slow run's time goes.
-peak() {
-    /usr/bin/time -f '%M %U %S' -o usage "${@:2}" >/dev/null
-    read -r kib user system <usage
-    printf '  %-24s %6s KiB   user %s s, system %s s\n' "$1" "$kib" "$user" "$system"
-}
-
-# Prints the table row $2 for listing $1: the tool in turns with dd, and
-# with awk too when $3 is "with-awk", in $rounds rounds.
-race() {
-    local name=$1 with=${3:-} tool_times="" dd_times="" awk_times=""
-    cat "$name.lst" >/dev/null # the page cache holds the listing from here on
-    for ((round = 1; round <= rounds; ++round)); do
-        # Each goes first in every other round, so that neither always
-        # inherits the other's dirty pages.
-        if ((round % 2)); then
-            timed "$name.fr" run_tool "$name"; tool_times+=$took$'\n'
-            timed copy run_dd "$name"; dd_times+=$took$'\n'
-        else
-            timed copy run_dd "$name"; dd_times+=$took$'\n'
-            timed "$name.fr" run_tool "$name"; tool_times+=$took$'\n'
-        fi
-        if [ "$with" = with-awk ]; then
-            timed "$name.awk" run_awk "$name"; awk_times+=$took$'\n'
-        fi
-    done
-    local awk_time=- awk_ratio=-
-    if [ "$with" = with-awk ]; then
-        awk_time=$(seconds "$awk_times")
-        awk_ratio=$(median_ratio "$tool_times" "$awk_times")
-    fi
-    printf '%-18s %10s %10s %10s %8s %9s\n' "$2" "$(seconds "$tool_times")" \
-        "$(seconds "$dd_times")" "$awk_time" "$(median_ratio "$tool_times" "$dd_times")" "$awk_ratio"
-}
 
 ./make_listing $mib >small.lst
 ./make_listing $((256 * mib)) >big.lst
-run_tool small
-run_awk small
+"$tool" small.x >/dev/null
+"$awk_name" -v blanks="$blanks" "$filter" small.lst >small.awk
 cmp small.fr small.awk # the tool and awk must agree, or the race is meaningless
-small_peak=$(peak "tool, listing 1 MiB" "$tool" small.x)
+"$tool" big.x >/dev/null
+result_blocks=$((($(stat -c %s big.fr) + 1023) / 1024))
 
-echo "$tool against dd and $awk_name, $rounds rounds: median times, median per-round ratios"
-printf '%-18s %10s %10s %10s %8s %9s\n' input tool dd awk tool/dd tool/awk
-race big "listing 256 MiB" with-awk
+run_tool() { "$tool" big.x >/dev/null; }
+run_dd() { dd if=big.lst of=copy bs=1024 status=none; }
+run_floor() { dd if=/dev/zero of=floor bs=1024 count=$result_blocks status=none; }
+run_awk() { "$awk_name" -v blanks="$blanks" "$filter" big.lst >big.awk; }
+
+# Runs "$2"... once its output file $1 is gone, so that no run pays for
+# cutting the previous run's output, and adds its wall time in microseconds
+# to the list named $3.
+declare -A times=()
+timed() {
+    rm -f "$1"
+    local start=${EPOCHREALTIME/./}
+    "${@:3}"
+    times[$2]+="$((${EPOCHREALTIME/./} - start)) "
+}
+
+cat big.lst >/dev/null # the page cache holds the listing from here on
+echo "$rounds rounds on $(nproc) cores, $(date -u +%Y-%m-%d)"
+for ((round = 1; round <= rounds; ++round)); do
+    steps=("big.fr tool run_tool" "copy dd run_dd" "floor floor run_floor" "big.awk awk run_awk")
+    if ((round % 2 == 0)); then
+        steps=("${steps[3]}" "${steps[2]}" "${steps[1]}" "${steps[0]}")
+    fi
+    for step in "${steps[@]}"; do
+        read -r output name command <<<"$step"
+        timed "$output" "$name" "$command"
+    done
+done
 cmp big.fr big.awk
-big_peak=$(peak "tool, listing 256 MiB" "$tool" big.x)
-dd_peak=$(peak "dd, listing 256 MiB" dd if=big.lst of=copy bs=1024 status=none)
-rm big.*
+
+# Prints min, median and max of the per-round ratios tool/$1, and sets
+# $median to the median.
+ratios() {
+    local line
+    line=$(paste <(tr ' ' '\n' <<<"${times[tool]}") <(tr ' ' '\n' <<<"${times[$1]}") |
+        awk 'NF == 2 { print $1 / $2 }' | sort -g |
+        awk '{ v[NR] = $1 } END {
+            m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+            printf "%.2f %.2f %.2f", v[1], m, v[NR] }')
+    read -r low median high <<<"$line"
+    printf '  tolvane / %-26s min %5s  median %5s  max %5s\n' "$2" "$low" "$median" "$high"
+}
+# Prints "goal met" or "goal missed" for $1 against the bound $3 ($2 is
+# "<=" or ">=").
+verdict() {
+    if awk -v v="$1" -v b="$3" -v op="$2" 'BEGIN { exit !(op == "<=" ? v <= b : v >= b) }'; then
+        echo "  goal met:    $4"
+    else
+        echo "  goal missed: $4"
+    fi
+}
+median_seconds() {
+    tr ' ' '\n' <<<"${times[$1]}" | awk 'NF' | sort -g | awk '{ v[NR] = $1 } END {
+        printf "%.3f s", (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) / 1e6 }'
+}
+
+echo "median wall times: tolvane $(median_seconds tool), dd $(median_seconds dd)," \
+    "floor $(median_seconds floor), $awk_name $(median_seconds awk)"
+echo "per-round ratios of wall times, listing of 256 MiB:"
+ratios dd "dd bs=1024" && dd_ratio=$median
+ratios floor "write floor" && floor_ratio=$median
+ratios awk "$awk_name one-liner" && awk_ratio=$median
+verdict "$dd_ratio" "<=" 0.85 "tolvane <= 0.85 x dd bs=1024 (median $dd_ratio)"
+verdict "$floor_ratio" "<=" 1.25 "tolvane <= 1.25 x the write floor (median $floor_ratio)"
+awk_speedup=$(awk -v r="$awk_ratio" 'BEGIN { printf "%.1f", 1 / r }')
+verdict "$awk_speedup" ">=" 8 "tolvane >= 8 x faster than $awk_name (median $awk_speedup x)"
+rm -f big.* copy floor
 
 {
     printf '     1  '
     head -c $((256 * mib)) /dev/zero | tr '\0' x
     printf '\r\n'
 } >one.lst
-race one "one line 256 MiB"
-printf '%72s\r\n' '' | tr ' ' x | cmp - one.fr
-one_peak=$(peak "tool, one line 256 MiB" "$tool" one.x)
+./make_listing $((256 * mib)) >big.lst
 
-echo
-echo "peak resident set (GNU time) and CPU time of one run:"
-printf '%s\n' "$small_peak" "$big_peak" "$one_peak" "$dd_peak"
-echo
-echo "goal: tool/dd <= 1.2 (about 6x ahead of mawk), the same few MiB for all three inputs"
+# The peak resident set of the tool on listing $1, in KiB.
+peak() {
+    rm -f "$1.fr"
+    /usr/bin/time -f '%M' -o usage "$tool" "$1.x" >/dev/null
+    cat usage
+}
+echo "peak resident set of tolvane (GNU time):"
+worst=0
+for input in "small 1 MiB listing" "big 256 MiB listing" "one one line of 256 MiB"; do
+    read -r name label <<<"$input"
+    kib=$(peak "$name")
+    ((kib > worst)) && worst=$kib
+    printf '  %-24s %6s KiB\n' "$label" "$kib"
+done
+printf '%72s\r\n' '' | tr ' ' x | cmp - one.fr
+verdict "$worst" "<=" 4096 "peak resident set <= 4 MiB for all three (largest $worst KiB)"
