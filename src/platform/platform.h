@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace tolvane {
@@ -105,5 +106,15 @@ public:
 
 /// The system the tool runs on; the build links the one for its target.
 Platform& system_platform();
+
+/// The command line as a system that hands it over in one piece gives it.
+struct RawCommandLine {
+    std::string_view program_name;
+    std::string_view text;  // everything after the program's name
+};
+
+/// The raw command line where the system has one (Windows); nothing where
+/// the arguments arrive already separated (POSIX argv).
+std::optional<RawCommandLine> system_command_line();
 
 }  // namespace tolvane
