@@ -38,7 +38,9 @@ enum class FileKind { regular, directory, fifo, other };
 struct FileStatus {
     bool exists = false;
     FileKind kind = FileKind::other;
-    std::uint64_t device = 0;  // with `inode`, says whether two names are one file
+    // With `inode`, says whether two names are one file; both 0 when the
+    // system gives the file no identity (a Windows device or pipe).
+    std::uint64_t device = 0;
     std::uint64_t inode = 0;
 };
 
