@@ -224,16 +224,6 @@ TEST(Failures, ResultWritesThatAreRefused) {
     for (const Case& c : cases) check_failure(c);
 }
 
-TEST(Failures, ReportWithStandardErrorClosedHarmsNoFile) {
-    ScratchDirectory scratch;
-    scratch.write("ab.lst", "     1  x\r\n");
-    make_directory(scratch, "ab.fr");
-    RunResult result = run_tool(scratch.path(), {.arguments = {"ab.x"}, .errors_closed = true});
-    EXPECT_EQ(k_announced_ab, result.output);
-    EXPECT_EQ(1, result.status);
-    EXPECT_EQ("     1  x\r\n", scratch.read("ab.lst"));
-}
-
 // Permission bits that leave the run something it may do: it succeeds.
 TEST(Failures, RestrictedFilesThatStillServe) {
     struct Permitted {

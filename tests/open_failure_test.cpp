@@ -67,5 +67,15 @@ TEST(OpenFailures, StandardOutputThatRefusesTheAnnouncement) {
     for (const FailureCase& c : cases) check_failure(c);
 }
 
+TEST(OpenFailures, ReportWithStandardErrorClosedHarmsNoFile) {
+    ScratchDirectory scratch;
+    scratch.write("ab.lst", "     1  x\r\n");
+    scratch.make_directory("ab.fr");
+    RunResult result = run_tool(scratch.path(), {.arguments = {"ab.x"}, .errors_closed = true});
+    EXPECT_EQ(k_announced_ab, result.output);
+    EXPECT_EQ(1, result.status);
+    EXPECT_EQ("     1  x\r\n", scratch.read("ab.lst"));
+}
+
 }  // namespace
 }  // namespace tolvane_test

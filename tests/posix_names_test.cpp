@@ -39,5 +39,15 @@ TEST(PosixNames, CreatedFilesGetMode644LessTheUmask) {
     }
 }
 
+// Without a full stop `con` is no device word, and on POSIX `con.lst` is
+// an ordinary file.
+TEST(PosixNames, ConWithoutFullStopIsAFile) {
+    ScratchDirectory scratch;
+    scratch.write("con.lst", "     1  x\r\n");
+    RunResult result = run_tool(scratch.path(), {.arguments = {"con"}, .input = "     1  no\r\n"});
+    EXPECT_EQ(0, result.status);
+    EXPECT_EQ("x\r\n", scratch.read("con.fr"));
+}
+
 }  // namespace
 }  // namespace tolvane_test
