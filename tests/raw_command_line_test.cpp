@@ -81,7 +81,7 @@ TEST(RawCommandLine, CutIntoArgumentsByTheQuotingRules) {
         {" ab.x\r cd.x", done("ab"), "", k_ab_result},
     };
     const std::string program_names[] = {"\"C:\\Program Files\\tolvane\\tolvane.exe\"",
-                                          "tolvane.exe"};
+                                         "tolvane.exe"};
     for (const std::string& program : program_names) {
         for (const Case& c : cases) {
             SCOPED_TRACE(escaped(program + c.text));

@@ -147,7 +147,8 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
     const std::string binary = tool_binary();
     std::string command_line = options.command_line.value_or(quoted(binary));
     if (!options.command_line) {
-        for (const std::string& argument : options.arguments) command_line += " " + quoted(argument);
+        for (const std::string& argument : options.arguments)
+            command_line += " " + quoted(argument);
     }
 
     InheritedHandles inherited;
@@ -187,8 +188,8 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
     }
     CloseHandle(process.hThread);
     RunResult result;
-    DWORD waited = WaitForSingleObject(process.hProcess,
-                                       static_cast<DWORD>(options.timeout_seconds) * 1000);
+    DWORD waited =
+        WaitForSingleObject(process.hProcess, static_cast<DWORD>(options.timeout_seconds) * 1000);
     if (waited == WAIT_OBJECT_0) {
         DWORD status = 0;
         GetExitCodeProcess(process.hProcess, &status);

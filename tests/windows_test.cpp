@@ -2,9 +2,8 @@
 // may not hold, device names with any extension, names that ignore case,
 // the backslash between folders, files another program holds without
 // sharing, and the read-only attribute.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <map>
 #include <string>
@@ -92,8 +91,12 @@ TEST(Windows, NamesAsTheSystemReadsThem) {
 // open invalid. (On Windows itself the listing would be read from the
 // console.)
 TEST(Windows, ConWithoutFullStopIsTheConsoleDevice) {
-    check_failure({"con", nullptr, {.arguments = {"con"}, .input = "     1  x\r\n"},
-                   announced("con     "), open_report("19", "6412", "con.lst"), {}});
+    check_failure({"con",
+                   nullptr,
+                   {.arguments = {"con"}, .input = "     1  x\r\n"},
+                   announced("con     "),
+                   open_report("19", "6412", "con.lst"),
+                   {}});
 }
 
 /// Holds `path` open, sharing it as `share` says, while it lives.

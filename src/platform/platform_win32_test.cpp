@@ -1,8 +1,7 @@
 // The Win32 system layer: how Win32 error codes become the tool's terms,
 // and what the real system does with the tool's handles.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 
@@ -47,8 +46,7 @@ TEST(Win32Errors, EachErrorHasItsTerm) {
         {ERROR_INVALID_PARAMETER, SystemError::invalid, SystemError::invalid,
          SystemError::access_denied},
         {ERROR_DISK_FULL, SystemError::no_room, SystemError::no_room, SystemError::no_room},
-        {ERROR_HANDLE_DISK_FULL, SystemError::no_room, SystemError::no_room,
-         SystemError::no_room},
+        {ERROR_HANDLE_DISK_FULL, SystemError::no_room, SystemError::no_room, SystemError::no_room},
         {ERROR_BROKEN_PIPE, SystemError::broken_pipe, SystemError::broken_pipe,
          SystemError::broken_pipe},
         {ERROR_NO_DATA, SystemError::broken_pipe, SystemError::broken_pipe,
@@ -57,8 +55,7 @@ TEST(Win32Errors, EachErrorHasItsTerm) {
          SystemError::broken_pipe},
         {ERROR_NOT_ENOUGH_MEMORY, SystemError::no_memory, SystemError::no_memory,
          SystemError::no_memory},
-        {ERROR_OUTOFMEMORY, SystemError::no_memory, SystemError::no_memory,
-         SystemError::no_memory},
+        {ERROR_OUTOFMEMORY, SystemError::no_memory, SystemError::no_memory, SystemError::no_memory},
         {ERROR_NOT_READY, SystemError::other, SystemError::other, SystemError::other},
         {ERROR_CRC, SystemError::other, SystemError::other, SystemError::other},
     };
