@@ -1,5 +1,6 @@
 # What `cpack` builds from an install of the tool: a Debian package on
-# Linux. The binary is stripped and the man page gzipped, as Debian wants.
+# Linux, with the binary stripped and the man page gzipped as Debian wants,
+# and a zip of the executable, the README and the HTML man page on Windows.
 
 set(CPACK_PACKAGE_NAME tolvane)
 set(CPACK_PACKAGE_VENDOR "The tolvane developers")
@@ -13,7 +14,12 @@ numbered source line, and writes their text, without the listing's columns
 and trailing blanks, to a result file with CR LF line ends. It behaves byte
 for byte like the MS-DOS tool it replaces, so that old scripts keep working.")
 set(CPACK_STRIP_FILES ON)
-set(CPACK_GENERATOR DEB)
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME tolvane-${PROJECT_VERSION}-windows-x86_64)
+else()
+  set(CPACK_GENERATOR DEB)
+endif()
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION text)

@@ -1,9 +1,9 @@
 // Converts every listing of the corpus directory and compares the result
 // file with the expected one, byte for byte.
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,15 +14,13 @@ namespace {
 
 std::vector<std::string> corpus_cases() {
     std::vector<std::string> names;
-    if (DIR* dir = opendir(TOLVANE_CORPUS_DIR)) {
-        while (dirent* entry = readdir(dir)) {
-            std::string name = entry->d_name;
-            const std::string suffix = ".lst";
-            if (name.size() > suffix.size() && name.ends_with(suffix)) {
-                names.push_back(name.substr(0, name.size() - suffix.size()));
-            }
+    std::error_code unreadable;
+    for (const auto& entry : std::filesystem::directory_iterator(TOLVANE_CORPUS_DIR, unreadable)) {
+        std::string name = entry.path().filename().string();
+        const std::string suffix = ".lst";
+        if (name.size() > suffix.size() && name.ends_with(suffix)) {
+            names.push_back(name.substr(0, name.size() - suffix.size()));
         }
-        closedir(dir);
     }
     std::sort(names.begin(), names.end());
     return names;

@@ -72,6 +72,8 @@ TEST(Devices, OtherDeviceWordsRefuseTheResultOpen) {
     }
 }
 
+// `con` without a full stop is no device word for the tool; what the system
+// makes of `con.lst` differs, so that case is each system's own.
 TEST(Devices, NamesThatOnlyLookLikeDeviceWords) {
     struct NameCase {
         std::string argument;
@@ -79,7 +81,6 @@ TEST(Devices, NamesThatOnlyLookLikeDeviceWords) {
         std::string result;
     };
     const NameCase cases[] = {
-        {"con", "con.lst", "con.fr"},
         {"nulls.x", "nulls.lst", "nulls.fr"},
         {"co.x", "co.lst", "co.fr"},
     };

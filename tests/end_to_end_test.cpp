@@ -1,7 +1,6 @@
 // The built tool run in a scratch directory: standard output, standard
 // error, exit status and the files left behind, compared byte for byte.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <map>
 #include <string>
@@ -99,12 +98,6 @@ TEST(EndToEnd, CompleteRuns) {
          done("my file"),
          0,
          {{"my file.lst", listing}, {"my file.fr", result}}},
-        {"double quote taken verbatim",
-         {},
-         {"a\"b.x"},
-         done("a\"b"),
-         0,
-         {{"a\"b.lst", ""}, {"a\"b.fr", ""}}},
     };
     for (const Case& c : cases) check(c);
 }
@@ -125,21 +118,6 @@ TEST(EndToEnd, ResultsOfManyBlocksArriveWhole) {
     EXPECT_EQ(0, result.status);
     EXPECT_GT(expected.size(), 10u * 1024);
     EXPECT_EQ(escaped(expected), escaped(scratch.read("ab.fr")));
-}
-
-TEST(EndToEnd, CreatedFilesGetMode644LessTheUmask) {
-    for (int umask : {0, 022, 077}) {
-        ScratchDirectory scratch;
-        RunResult result =
-            run_tool(scratch.path(), RunOptions{.arguments = {"ab.x"}, .umask = umask});
-        EXPECT_EQ(0, result.status);
-        for (const char* name : {"ab.lst", "ab.fr"}) {
-            struct stat info {};
-            ASSERT_EQ(0, stat((scratch / name).c_str(), &info)) << name;
-            EXPECT_EQ(0644 & ~umask, static_cast<int>(info.st_mode & 0777))
-                << name << ", umask " << umask;
-        }
-    }
 }
 
 TEST(EndToEnd, TwoLetterStemConsoleIsThirtyNineBytes) {

@@ -4,10 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <functional>
 #include <map>
 #include <string>
 
+#include "reports.h"
 #include "run_tool.h"
 
 namespace tolvane_test {
@@ -15,54 +15,7 @@ namespace {
 
 using Files = std::map<std::string, std::string>;
 
-/// `errors` with the text of each reason replaced by "<reason>": the
-/// wording is the tool's own, the layout around it is fixed.
-std::string without_reasons(const std::string& errors) {
-    std::string text;
-    std::size_t at = 0;
-    for (;;) {
-        std::size_t reason = errors.find("\r\n- ", at);
-        if (reason == std::string::npos) break;
-        reason += 4;
-        std::size_t end = errors.find("\r\n", reason);
-        if (end == std::string::npos) break;
-        text += errors.substr(at, reason - at);
-        text += end > reason ? "<reason>" : "<no reason>";
-        at = end;
-    }
-    return text + errors.substr(at);
-}
-
-std::string report(const std::string& statement, const std::string& number,
-                   const std::string& frame) {
-    return "\r\ntolvane(" + statement + ") : run-time error F" + number + frame +
-           "\r\n- <reason>\r\n";
-}
-
-std::string open_report(const std::string& statement, const std::string& number,
-                        const std::string& name) {
-    return report(statement, number, ": OPEN(" + name + ")");
-}
-
-struct Case {
-    std::string name;
-    std::function<void(const ScratchDirectory&)> setup;
-    RunOptions options;
-    std::string output;
-    std::string errors;
-    Files after;
-};
-
-void check(const Case& c) {
-    SCOPED_TRACE(c.name);
-    ScratchDirectory scratch;
-    if (c.setup) c.setup(scratch);
-    RunResult result = run_tool(scratch.path(), c.options);
-    EXPECT_EQ(escaped(c.output), escaped(result.output));
-    EXPECT_EQ(escaped(c.errors), escaped(without_reasons(result.errors)));
-    EXPECT_EQ(1, result.status);
-    EXPECT_EQ(c.after, scratch.contents());
-}
+using Case = FailureCase;
 
 const std::string k_announced_ab = "Result will be stored in ab.fr\r\n";
 
@@ -77,30 +30,6 @@ void link_to(const ScratchDirectory& scratch, const std::string& target, const s
 
 TEST(Failures, OpensThatAreRefused) {
     const Case cases[] = {
-        {"missing directory",
-         nullptr,
-         {.arguments = {"no/abc.x"}},
-         "Result will be stored in no/abc.fr\r\n",
-         open_report("19", "6416", "no/abc.lst"),
-         {}},
-        {"directory as listing",
-         [](auto& s) { make_directory(s, "ab.lst"); },
-         {.arguments = {"ab.x"}},
-         k_announced_ab,
-         open_report("19", "6414", "ab.lst"),
-         {{"ab.lst", "<dir>"}}},
-        {"directory as result",
-         [](auto& s) { make_directory(s, "ab.fr"); },
-         {.arguments = {"ab.x"}},
-         k_announced_ab,
-         open_report("20", "6414", "ab.fr"),
-         {{"ab.lst", ""}, {"ab.fr", "<dir>"}}},
-        {"file where a directory should be",
-         [](auto& s) { s.write("x", ""); },
-         {.arguments = {"x/ab.x"}},
-         "Result will be stored in x/ab.fr\r\n",
-         open_report("19", "6416", "x/ab.lst"),
-         {{"x", ""}}},
         {"listing may not be created",
          [](auto& s) { make_directory(s, "ro", 0555); },
          {.arguments = {"ro/ab.x"}, .unprivileged = true},
@@ -136,7 +65,7 @@ TEST(Failures, OpensThatAreRefused) {
          open_report("19", "6412", "d/ab.lst"),
          {{"d", "-> d"}}},
     };
-    for (const Case& c : cases) check(c);
+    for (const Case& c : cases) check_failure(c);
 }
 
 // A low limit on open files leaves the tool no handle for the listing, or
@@ -160,7 +89,7 @@ TEST(Failures, NoFreeHandle) {
          open_report("20", "6417", "ab.fr"),
          {{"ab.lst", ""}}},
     };
-    for (const Case& c : cases) check(c);
+    for (const Case& c : cases) check_failure(c);
 }
 
 TEST(Failures, ReadAndAnnouncementWrites) {
@@ -177,26 +106,8 @@ TEST(Failures, ReadAndAnnouncementWrites) {
          "",
          report("18", "6422", ": WRITE(CON)"),
          {}},
-        {"standard output a closed pipe",
-         nullptr,
-         {.arguments = {"ab.x"}, .output_to_closed_pipe = true},
-         "",
-         report("18", "6423", ": WRITE(CON)"),
-         {}},
-        {"standard output closed",
-         nullptr,
-         {.arguments = {"ab.x"}, .output_closed = true},
-         "",
-         report("18", "6421", ": WRITE(CON)"),
-         {}},
-        {"standard output open for reading only",
-         nullptr,
-         {.arguments = {"ab.x"}, .output_read_only = true},
-         "",
-         report("18", "6421", ": WRITE(CON)"),
-         {}},
     };
-    for (const Case& c : cases) check(c);
+    for (const Case& c : cases) check_failure(c);
 }
 
 /// The result file of listing_of(selected_lines).
@@ -310,17 +221,7 @@ TEST(Failures, ResultWritesThatAreRefused) {
          open_report("20", "6413", "ab.fr"),
          {{"ab.lst", "     1  keep me\r\n"}, {"ab.fr", "     1  keep me\r\n"}}},
     };
-    for (const Case& c : cases) check(c);
-}
-
-TEST(Failures, ReportWithStandardErrorClosedHarmsNoFile) {
-    ScratchDirectory scratch;
-    scratch.write("ab.lst", "     1  x\r\n");
-    make_directory(scratch, "ab.fr");
-    RunResult result = run_tool(scratch.path(), {.arguments = {"ab.x"}, .errors_closed = true});
-    EXPECT_EQ(k_announced_ab, result.output);
-    EXPECT_EQ(1, result.status);
-    EXPECT_EQ("     1  x\r\n", scratch.read("ab.lst"));
+    for (const Case& c : cases) check_failure(c);
 }
 
 // Permission bits that leave the run something it may do: it succeeds.

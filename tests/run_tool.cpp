@@ -13,10 +13,8 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -107,17 +105,13 @@ ScratchDirectory::~ScratchDirectory() {
     remove_tree(path_);
 }
 
-void ScratchDirectory::write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(*this / name, std::ios::binary) << bytes;
-}
-
-std::string ScratchDirectory::read(const std::string& name) const {
-    return read_file(*this / name);
-}
-
 bool ScratchDirectory::exists(const std::string& name) const {
     struct stat info {};
     return lstat((*this / name).c_str(), &info) == 0;
+}
+
+void ScratchDirectory::make_directory(const std::string& name) const {
+    if (mkdir((*this / name).c_str(), 0755) != 0) throw std::runtime_error("mkdir " + name);
 }
 
 std::map<std::string, std::string> ScratchDirectory::contents() const {
@@ -144,14 +138,10 @@ std::map<std::string, std::string> ScratchDirectory::contents() const {
     return entries;
 }
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 RunResult run_tool(const std::string& directory, const RunOptions& options) {
+    if (options.command_line) {
+        throw std::logic_error("a POSIX tool takes its arguments separated, not as one line");
+    }
     ScratchDirectory capture;
     std::string input_path = options.input ? capture / "stdin" : "/dev/null";
     if (options.input) capture.write("stdin", *options.input);
@@ -274,26 +264,6 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
     }
     result.errors = capture.read("stderr");
     return result;
-}
-
-std::string escaped(const std::string& bytes) {
-    std::string text;
-    for (unsigned char c : bytes) {
-        if (c == '\r')
-            text += "\\r";
-        else if (c == '\n')
-            text += "\\n";
-        else if (c == '\\')
-            text += "\\\\";
-        else if (c >= 0x20 && c < 0x7f)
-            text += static_cast<char>(c);
-        else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02x", c);
-            text += hex;
-        }
-    }
-    return text;
 }
 
 }  // namespace tolvane_test

@@ -7,8 +7,9 @@
 
 namespace tolvane_test {
 
-/// A fresh directory under /tmp, removed with everything in it at the end.
-/// Open to every user, so that the tool can run in it as an unprivileged one.
+/// A fresh directory under /tmp (the user's temporary folder on Windows),
+/// removed with everything in it at the end. On POSIX it is open to every
+/// user, so that the tool can run in it as an unprivileged one.
 class ScratchDirectory {
 public:
     ScratchDirectory();
@@ -22,6 +23,7 @@ public:
     void write(const std::string& name, const std::string& bytes) const;
     std::string read(const std::string& name) const;
     bool exists(const std::string& name) const;
+    void make_directory(const std::string& name) const;
     /// Every entry of the directory (not recursive) with its bytes; a
     /// directory or a link shows as "<dir>" or "-> target".
     std::map<std::string, std::string> contents() const;
@@ -30,8 +32,13 @@ private:
     std::string path_;
 };
 
+/// How the tool is started. Each system's runner refuses, by throwing,
+/// the options it cannot provide.
 struct RunOptions {
     std::vector<std::string> arguments;
+    /// Windows only: the whole raw command line, the program's name
+    /// included, in place of one built by quoting `arguments`.
+    std::optional<std::string> command_line;
     std::optional<std::string> input;    // standard input's bytes; none: /dev/null
     std::string output_path;             // standard output goes here when set (/dev/full)
     bool output_to_closed_pipe = false;  // standard output is a pipe nobody reads

@@ -19,7 +19,9 @@ Target target_of(Device device) {
 }
 
 bool same_file(const FileStatus& a, const FileStatus& b) {
-    return a.exists && b.exists && a.device == b.device && a.inode == b.inode;
+    // Two devices without an identity, such as Windows' NUL, are no one file.
+    bool known = a.device != 0 || a.inode != 0;
+    return known && a.exists && b.exists && a.device == b.device && a.inode == b.inode;
 }
 
 /// The access attempts of an open, in the order they are tried. The listing

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace tolvane {
@@ -37,7 +38,9 @@ enum class FileKind { regular, directory, fifo, other };
 struct FileStatus {
     bool exists = false;
     FileKind kind = FileKind::other;
-    std::uint64_t device = 0;  // with `inode`, says whether two names are one file
+    // With `inode`, says whether two names are one file; both 0 when the
+    // system gives the file no identity (a Windows device or pipe).
+    std::uint64_t device = 0;
     std::uint64_t inode = 0;
 };
 
@@ -105,5 +108,15 @@ public:
 
 /// The system the tool runs on; the build links the one for its target.
 Platform& system_platform();
+
+/// The command line as a system that hands it over in one piece gives it.
+struct RawCommandLine {
+    std::string_view program_name;
+    std::string_view text;  // everything after the program's name
+};
+
+/// The raw command line where the system has one (Windows); nothing where
+/// the arguments arrive already separated (POSIX argv).
+std::optional<RawCommandLine> system_command_line();
 
 }  // namespace tolvane

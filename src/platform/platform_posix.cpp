@@ -226,4 +226,9 @@ Platform& system_platform() {
     return platform;
 }
 
+std::optional<RawCommandLine> system_command_line() {
+    // The shell has cut the arguments already; main takes argv as it is.
+    return std::nullopt;
+}
+
 }  // namespace tolvane

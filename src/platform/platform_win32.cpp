@@ -1,0 +1,260 @@
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/program_name.h"
+#include "platform/win32_errors.h"
+
+namespace tolvane {
+namespace {
+
+HANDLE native(Handle handle) {
+    return reinterpret_cast<HANDLE>(handle.value);
+}
+
+Handle wrapped(HANDLE handle) {
+    return Handle{reinterpret_cast<std::intptr_t>(handle)};
+}
+
+SystemError last_error() {
+    return from_win32_error(GetLastError());
+}
+
+// One ReadFile or WriteFile moves at most a DWORD's worth of bytes.
+constexpr std::size_t k_largest_transfer = std::size_t{1} << 30;
+
+DWORD transfer_size(std::size_t size) {
+    return static_cast<DWORD>(std::min(size, k_largest_transfer));
+}
+
+/// Every open shares read, write and delete, so the tool never locks out
+/// another program that has the same file open, nor is locked out by one
+/// that shares it too.
+constexpr DWORD k_share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+DWORD desired_access(Access access) {
+    switch (access) {
+        case Access::read_write: return GENERIC_READ | GENERIC_WRITE;
+        case Access::read_only: return GENERIC_READ;
+        case Access::write_only: return GENERIC_WRITE;
+    }
+    return GENERIC_READ;
+}
+
+FileStatus status_of(HANDLE handle) {
+    FileStatus status;
+    switch (GetFileType(handle)) {
+        case FILE_TYPE_DISK: {
+            status.exists = true;
+            status.kind = FileKind::regular;
+            BY_HANDLE_FILE_INFORMATION info{};
+            if (GetFileInformationByHandle(handle, &info)) {
+                if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                    status.kind = FileKind::directory;
+                }
+                // The volume and the file's index on it name one file,
+                // whichever of its names (hard links) was opened.
+                status.device = info.dwVolumeSerialNumber;
+                status.inode = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+            }
+            break;
+        }
+        case FILE_TYPE_PIPE:
+            status.exists = true;
+            status.kind = FileKind::fifo;
+            break;
+        case FILE_TYPE_CHAR:
+            status.exists = true;
+            status.kind = FileKind::other;
+            break;
+        default:
+            // FILE_TYPE_UNKNOWN: a file of no known kind, or no handle at all.
+            status.exists = GetLastError() == NO_ERROR;
+            break;
+    }
+    return status;
+}
+
+/// Opens `path` only to ask about it: no access to its data, so neither a
+/// permission nor another program's sharing stands in the way.
+HANDLE open_for_query(const std::string& path) {
+    // Backup semantics lets the same call open a directory.
+    return CreateFileA(path.c_str(), 0, k_share_all, nullptr, OPEN_EXISTING,
+                       FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+/// Why an exclusive creation met a name that exists: a symbolic link that
+/// leads to no file is no file that came into being.
+SystemError creation_refused(const std::string& path) {
+    HANDLE target = open_for_query(path);
+    if (target == INVALID_HANDLE_VALUE) {
+        SystemError error = last_error();
+        return error == SystemError::not_found ? error : SystemError::already_exists;
+    }
+    CloseHandle(target);
+    return SystemError::already_exists;
+}
+
+/// A standard handle the tool may use. One that was closed or never given
+/// becomes the null handle, which no file of the tool's own can ever get:
+/// a stale handle value could otherwise be handed out again for the
+/// listing or the result, and a report meant for standard error would be
+/// written into it. Reads and writes of the null handle fail with 6.
+Handle usable_standard_handle(DWORD which) {
+    HANDLE handle = GetStdHandle(which);
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return Handle{0};
+    SetLastError(NO_ERROR);
+    if (GetFileType(handle) == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) return Handle{0};
+    return wrapped(handle);
+}
+
+/// The tool's system on Windows.
+class Win32Platform final : public Platform {
+public:
+    /// Takes the standard handles as they are at the start, and turns off
+    /// the system's message boxes for a drive that is not ready: a failed
+    /// open is reported on standard error like any other.
+    Win32Platform();
+
+    Handle standard_input() override { return input_; }
+    Handle standard_output() override { return output_; }
+    Handle standard_error() override { return errors_; }
+    std::string_view null_device_name() override { return "NUL"; }
+    FileStatus status(std::string_view name) override;
+    FileStatus status(Handle handle) override;
+    OpenResult open(std::string_view name, Access access, Creation creation) override;
+    TransferResult read(Handle handle, char* buffer, std::size_t size) override;
+    TransferResult write(Handle handle, const char* bytes, std::size_t size) override;
+    SystemError cut_at_position(Handle handle) override;
+    SystemError close(Handle handle) override;
+    bool is_terminal(Handle handle) override;
+    void* allocate(std::size_t size) override { return std::malloc(size); }
+    void release(void* memory) override { std::free(memory); }
+    [[noreturn]] void exit(int status) override;
+
+private:
+    Handle input_;
+    Handle output_;
+    Handle errors_;
+};
+
+}  // namespace
+
+Win32Platform::Win32Platform()
+    : input_(usable_standard_handle(STD_INPUT_HANDLE)),
+      output_(usable_standard_handle(STD_OUTPUT_HANDLE)),
+      errors_(usable_standard_handle(STD_ERROR_HANDLE)) {
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+}
+
+FileStatus Win32Platform::status(std::string_view name) {
+    std::string path(name);
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return FileStatus{};
+    HANDLE handle = open_for_query(path);
+    if (handle == INVALID_HANDLE_VALUE) {
+        // The name has attributes but no identity the tool can learn.
+        FileStatus status;
+        status.exists = true;
+        bool directory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        status.kind = directory ? FileKind::directory : FileKind::regular;
+        return status;
+    }
+    FileStatus status = status_of(handle);
+    CloseHandle(handle);
+    return status;
+}
+
+FileStatus Win32Platform::status(Handle handle) {
+    return status_of(native(handle));
+}
+
+OpenResult Win32Platform::open(std::string_view name, Access access, Creation creation) {
+    std::string path(name);
+    DWORD disposition = creation == Creation::exclusive ? CREATE_NEW : OPEN_EXISTING;
+    // No security attributes: a child process never inherits the handle.
+    HANDLE opened = CreateFileA(path.c_str(), desired_access(access), k_share_all, nullptr,
+                                disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) {
+        SystemError error = last_error();
+        if (error == SystemError::already_exists && creation == Creation::exclusive) {
+            return OpenResult{Handle{}, creation_refused(path)};
+        }
+        return OpenResult{Handle{}, error};
+    }
+    // Windows refuses to open a directory this way already; a name that
+    // still leads to one is treated the same.
+    if (status_of(opened).kind == FileKind::directory) {
+        CloseHandle(opened);
+        return OpenResult{Handle{}, SystemError::access_denied};
+    }
+    return OpenResult{wrapped(opened), SystemError::none};
+}
+
+TransferResult Win32Platform::read(Handle handle, char* buffer, std::size_t size) {
+    for (;;) {
+        DWORD got = 0;
+        if (ReadFile(native(handle), buffer, transfer_size(size), &got, nullptr)) {
+            return TransferResult{got, SystemError::none};
+        }
+        DWORD error = GetLastError();
+        // A pipe whose writer has closed it is at its end.
+        if (error == ERROR_BROKEN_PIPE) return TransferResult{0, SystemError::none};
+        // A pipe in non-blocking mode with nothing in it yet: wait for data.
+        if (error != ERROR_NO_DATA) return TransferResult{0, from_win32_error(error)};
+        Sleep(1);
+    }
+}
+
+TransferResult Win32Platform::write(Handle handle, const char* bytes, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        DWORD put = 0;
+        if (!WriteFile(native(handle), bytes + done, transfer_size(size - done), &put, nullptr)) {
+            return TransferResult{done, win32_write_error(GetLastError())};
+        }
+        if (put > 0) {
+            done += put;
+        } else if (GetFileType(native(handle)) == FILE_TYPE_PIPE) {
+            // A full pipe in non-blocking mode takes nothing: wait for room.
+            Sleep(1);
+        } else {
+            return TransferResult{done, SystemError::no_room};
+        }
+    }
+    return TransferResult{done, SystemError::none};
+}
+
+SystemError Win32Platform::cut_at_position(Handle handle) {
+    // A device or a pipe has no length to cut.
+    if (GetFileType(native(handle)) != FILE_TYPE_DISK) return SystemError::none;
+    if (SetEndOfFile(native(handle))) return SystemError::none;
+    return win32_cut_error(GetLastError());
+}
+
+SystemError Win32Platform::close(Handle handle) {
+    return CloseHandle(native(handle)) ? SystemError::none : last_error();
+}
+
+bool Win32Platform::is_terminal(Handle handle) {
+    DWORD mode = 0;
+    return GetConsoleMode(native(handle), &mode) != 0;
+}
+
+void Win32Platform::exit(int status) {
+    ExitProcess(static_cast<UINT>(status));
+}
+
+Platform& system_platform() {
+    static Win32Platform platform;
+    return platform;
+}
+
+std::optional<RawCommandLine> system_command_line() {
+    return split_program_name(GetCommandLineA());
+}
+
+}  // namespace tolvane

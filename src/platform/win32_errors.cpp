@@ -1,0 +1,52 @@
+#include "platform/win32_errors.h"
+
+#include <windows.h>
+
+namespace tolvane {
+
+SystemError from_win32_error(std::uint32_t error) {
+    switch (error) {
+        case ERROR_SUCCESS: return SystemError::none;
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND: return SystemError::not_found;
+        // A file another program holds without sharing, or a locked region,
+        // refuses the open like a permission does.
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION: return SystemError::access_denied;
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS: return SystemError::already_exists;
+        case ERROR_TOO_MANY_OPEN_FILES: return SystemError::no_handle;
+        // Characters a Windows name may not hold (a tab, `*?<>|"`), a bad
+        // path, a name too long, or a request the handle does not allow.
+        case ERROR_INVALID_NAME:
+        case ERROR_BAD_PATHNAME:
+        case ERROR_FILENAME_EXCED_RANGE:
+        case ERROR_INVALID_PARAMETER: return SystemError::invalid;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL: return SystemError::no_room;
+        case ERROR_BROKEN_PIPE:
+        case ERROR_NO_DATA:
+        case ERROR_PIPE_NOT_CONNECTED: return SystemError::broken_pipe;
+        case ERROR_NOT_ENOUGH_MEMORY:
+        case ERROR_OUTOFMEMORY: return SystemError::no_memory;
+        default: return SystemError::other;
+    }
+}
+
+SystemError win32_write_error(std::uint32_t error) {
+    // A standard stream that was closed when the tool started is a handle
+    // the system does not know: like POSIX's EBADF, the stream refuses data.
+    return error == ERROR_INVALID_HANDLE ? SystemError::access_denied : from_win32_error(error);
+}
+
+SystemError win32_cut_error(std::uint32_t error) {
+    switch (error) {
+        case ERROR_ACCESS_DENIED:
+        case ERROR_INVALID_HANDLE:
+        case ERROR_INVALID_PARAMETER: return SystemError::access_denied;
+        default: return from_win32_error(error);
+    }
+}
+
+}  // namespace tolvane

@@ -1,0 +1,210 @@
+// Runs the tool on Windows: a scratch folder in the temporary folder, and
+// the tool started by CreateProcessA with an exact command line and the
+// standard handles the test asks for.
+#include <windows.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <vector>
+
+#include "run_tool.h"
+
+namespace tolvane_test {
+namespace {
+
+/// The tool, found beside the test program.
+std::string tool_binary() {
+    char own[MAX_PATH];
+    DWORD length = GetModuleFileNameA(nullptr, own, sizeof own);
+    std::string path(own, length);
+    return path.substr(0, path.find_last_of("\\/") + 1) + TOLVANE_BINARY_NAME;
+}
+
+void remove_tree(const std::string& path) {
+    WIN32_FIND_DATAA entry;
+    HANDLE search = FindFirstFileA((path + "\\*").c_str(), &entry);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            std::string name = entry.cFileName;
+            if (name == "." || name == "..") continue;
+            std::string inner = path + "\\" + name;
+            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                remove_tree(inner);
+            } else {
+                SetFileAttributesA(inner.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileA(inner.c_str());
+            }
+        } while (FindNextFileA(search, &entry));
+        FindClose(search);
+    }
+    RemoveDirectoryA(path.c_str());
+}
+
+/// `argument` quoted so that the usual Windows cutting gives it back.
+std::string quoted(const std::string& argument) {
+    if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos) {
+        return argument;
+    }
+    std::string text = "\"";
+    std::size_t backslashes = 0;
+    for (char c : argument) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        // Backslashes before a quote stand for half as many; double them.
+        if (c == '"') backslashes = backslashes * 2 + 1;
+        text.append(backslashes, '\\');
+        backslashes = 0;
+        text += c;
+    }
+    return text + std::string(backslashes * 2, '\\') + "\"";
+}
+
+/// The handles the tool inherits as its standard streams, closed after the run.
+class InheritedHandles {
+public:
+    InheritedHandles() = default;
+    InheritedHandles(const InheritedHandles&) = delete;
+    InheritedHandles& operator=(const InheritedHandles&) = delete;
+    ~InheritedHandles() {
+        for (HANDLE handle : handles_) CloseHandle(handle);
+    }
+
+    /// `handle`, made inheritable and kept until the end of the run.
+    HANDLE add(HANDLE handle) {
+        if (handle == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open a stream");
+        SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+        handles_.push_back(handle);
+        return handle;
+    }
+
+private:
+    std::vector<HANDLE> handles_;
+};
+
+constexpr DWORD k_share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+HANDLE open_stream(const std::string& path, DWORD access, DWORD disposition) {
+    return CreateFileA(path.c_str(), access, k_share_all, nullptr, disposition,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+/// Refuses what only a POSIX system can set up.
+void check_supported(const RunOptions& options) {
+    if (options.unprivileged || options.open_files_limit >= 0 || options.file_size_limit >= 0 ||
+        options.umask != 022 || options.measure_memory || options.input_through_pipe ||
+        options.nonblocking_pipes || options.without_device_files) {
+        throw std::logic_error("the run needs a POSIX system");
+    }
+}
+
+}  // namespace
+
+ScratchDirectory::ScratchDirectory() {
+    static std::atomic<int> counter{0};
+    char folder[MAX_PATH];
+    GetTempPathA(sizeof folder, folder);
+    for (;;) {
+        path_ = std::string(folder) + "tolvane-test-" + std::to_string(GetCurrentProcessId()) +
+                "-" + std::to_string(counter++);
+        if (CreateDirectoryA(path_.c_str(), nullptr)) return;
+        if (GetLastError() != ERROR_ALREADY_EXISTS) throw std::runtime_error("no scratch folder");
+    }
+}
+
+ScratchDirectory::~ScratchDirectory() {
+    remove_tree(path_);
+}
+
+bool ScratchDirectory::exists(const std::string& name) const {
+    return GetFileAttributesA((*this / name).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+void ScratchDirectory::make_directory(const std::string& name) const {
+    if (!CreateDirectoryA((*this / name).c_str(), nullptr)) {
+        throw std::runtime_error("cannot make " + name);
+    }
+}
+
+std::map<std::string, std::string> ScratchDirectory::contents() const {
+    std::map<std::string, std::string> entries;
+    WIN32_FIND_DATAA entry;
+    HANDLE search = FindFirstFileA((path_ + "\\*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) return entries;
+    do {
+        std::string name = entry.cFileName;
+        if (name == "." || name == "..") continue;
+        entries[name] = entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? "<dir>" : read(name);
+    } while (FindNextFileA(search, &entry));
+    FindClose(search);
+    return entries;
+}
+
+RunResult run_tool(const std::string& directory, const RunOptions& options) {
+    check_supported(options);
+    ScratchDirectory capture;
+    const std::string binary = tool_binary();
+    std::string command_line = options.command_line.value_or(quoted(binary));
+    if (!options.command_line) {
+        for (const std::string& argument : options.arguments)
+            command_line += " " + quoted(argument);
+    }
+
+    InheritedHandles inherited;
+    capture.write("stdin", options.input.value_or(""));
+    HANDLE input = inherited.add(
+        open_stream(options.input ? capture / "stdin" : "NUL", GENERIC_READ, OPEN_EXISTING));
+    std::string output_path =
+        options.output_path.empty() ? capture / "stdout" : options.output_path;
+    HANDLE output = nullptr;  // none: the tool starts with standard output closed
+    if (options.output_to_closed_pipe) {
+        HANDLE reader = nullptr;
+        HANDLE writer = nullptr;
+        if (!CreatePipe(&reader, &writer, nullptr, 0)) throw std::runtime_error("no pipe");
+        CloseHandle(reader);
+        output = inherited.add(writer);
+    } else if (options.output_read_only) {
+        capture.write("stdout", "");
+        output = inherited.add(open_stream(output_path, GENERIC_READ, OPEN_EXISTING));
+    } else if (!options.output_closed) {
+        output = inherited.add(open_stream(output_path, GENERIC_WRITE, CREATE_ALWAYS));
+    }
+    HANDLE errors = nullptr;
+    if (!options.errors_closed) {
+        errors = inherited.add(open_stream(capture / "stderr", GENERIC_WRITE, CREATE_ALWAYS));
+    }
+
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = input;
+    startup.hStdOutput = output;
+    startup.hStdError = errors;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(binary.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                        directory.c_str(), &startup, &process)) {
+        throw std::runtime_error("cannot start " + binary);
+    }
+    CloseHandle(process.hThread);
+    RunResult result;
+    DWORD waited =
+        WaitForSingleObject(process.hProcess, static_cast<DWORD>(options.timeout_seconds) * 1000);
+    if (waited == WAIT_OBJECT_0) {
+        DWORD status = 0;
+        GetExitCodeProcess(process.hProcess, &status);
+        result.status = static_cast<int>(status);
+    } else {
+        // A tool that hangs is ended, and its run counts as killed.
+        TerminateProcess(process.hProcess, 255);
+        WaitForSingleObject(process.hProcess, INFINITE);
+    }
+    CloseHandle(process.hProcess);
+    if (options.output_path.empty() && !options.output_to_closed_pipe) {
+        result.output = capture.read("stdout");
+    }
+    result.errors = capture.read("stderr");
+    return result;
+}
+
+}  // namespace tolvane_test
