@@ -24,8 +24,8 @@ public:
     struct File {
         std::string bytes;
         bool directory = false;
-        bool device = false;  // neither a regular file nor a directory, as a FIFO
-        bool read_only = false;                               // refuses write access
+        bool device = false;     // neither a regular file nor a directory, as a FIFO
+        bool read_only = false;  // refuses write access
         std::size_t capacity = static_cast<std::size_t>(-1);  // a full device beyond this
         std::uint64_t inode = 0;
     };
