@@ -24,7 +24,7 @@ inline constexpr std::size_t k_disk_block = 1024;
 inline constexpr std::size_t k_device_block = 132;
 /// A listing that is a regular file is read in large blocks: no one can see
 /// how a file is read, and few large reads cost less than many small ones.
-inline constexpr std::size_t k_listing_file_block = 32 * 1024;
+inline constexpr std::size_t k_listing_file_block = std::size_t{32} * 1024;
 
 /// What a unit is connected to.
 enum class Target { disk, console, error_stream, printer, null_device, serial_port };

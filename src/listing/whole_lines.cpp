@@ -119,7 +119,8 @@ void convert_whole_lines(Files& files) {
                 // over by the next record.
                 char* out = output.free_space();
                 std::memcpy(out, text.data(), k_columns);
-                std::memcpy(out + text.size(), "\r\n", 2);
+                out[text.size()] = '\r';
+                out[text.size() + 1] = '\n';
                 output.added(text.size() + 2);
             } else if (text.size() + 2 < output.room()) {
                 output.append(text);
