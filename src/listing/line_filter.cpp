@@ -4,9 +4,7 @@ namespace tolvane {
 
 std::int32_t filter_record(const ListingRecord& record, SourceField& source) {
     // Only columns 1, 2, 6, 7 and 8 decide: the number itself is not checked.
-    if (record.at(1) != k_blank || record.at(2) != k_blank) return 0;
-    if (record.at(6) == k_blank) return 0;
-    if (record.at(7) != k_blank || record.at(8) != k_blank) return 0;
+    if (!carries_source_line(record.view())) return 0;
     assign(source, record.view().substr(8, 72));
     std::int32_t length = trimmed_length(source.view());
     return length < 1 ? 1 : length;

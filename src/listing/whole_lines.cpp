@@ -66,15 +66,6 @@ bool converts_in_blocks(const Connection& listing, const Connection& result) {
     return listing.target() != Target::console || listing.console_input() == ConsoleInput::stream;
 }
 
-/// The line filter on a line's text, the bytes before its first CR within
-/// the first 80 columns: columns 1-2 blank, column 6 not, 7-8 blank, where a
-/// column past the text is blank.
-bool selected(const char* text, std::size_t length) {
-    if (length < 6) return false;
-    if (text[0] != k_blank || text[1] != k_blank || text[5] == k_blank) return false;
-    return (length < 7 || text[6] == k_blank) && (length < 8 || text[7] == k_blank);
-}
-
 }  // namespace
 
 void convert_whole_lines(Files& files) {
@@ -101,7 +92,8 @@ void convert_whole_lines(Files& files) {
             if (line_feed == nullptr) break;
         }
         std::size_t length = std::min(static_cast<std::size_t>(line_break - line), k_columns);
-        if (selected(line, length)) {
+        // The text: the bytes before the first CR, within the first 80 columns.
+        if (carries_source_line(Piece(line, length))) {
             const char* source = line + std::min(length, k_source_start);
             const char* source_end = without_trailing_blanks(source, line + length);
             // An all-blank text is still one blank.
