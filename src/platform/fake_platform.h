@@ -91,7 +91,7 @@ private:
     /// The fault planned for this call of `call`, if any.
     const Fault* fault_for(Call call);
 
-    std::size_t call_counts_[5] = {};
+    std::size_t call_counts_[static_cast<std::size_t>(Call::close) + 1] = {};  // by Call
     std::uint64_t next_inode_ = 1;
 };
 
