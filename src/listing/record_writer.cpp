@@ -1,6 +1,7 @@
 #include "listing/record_writer.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "console/messages.h"
 
@@ -44,6 +45,17 @@ void write_result_record(Files& files, Piece text) {
     files.prepare_to_write(connection);
     if (connection.target() == Target::console) {
         write_console_line(files, connection, text);
+        return;
+    }
+    connection.note_record(files.console().statement());
+    Block& block = connection.block();
+    if (text.size() + 2 <= block.room()) {
+        // The usual case: the record fits in the block as it is.
+        char* out = block.free_space();
+        std::memcpy(out, text.data(), text.size());
+        out[text.size()] = '\r';
+        out[text.size() + 1] = '\n';
+        block.added(text.size() + 2);
         return;
     }
     append(files, connection, text);
