@@ -282,6 +282,18 @@ TEST(Driver, FullOutputBlockWaitsForTheNextByte) {
     }
 }
 
+/// What a run leaves behind: its status, its console and the result file.
+struct RunResult {
+    int status;
+    std::string output, errors, result;
+    bool operator==(const RunResult&) const = default;
+    friend void PrintTo(const RunResult& run, std::ostream* out) {
+        *out << "status " << run.status << ", output " << testing::PrintToString(run.output)
+             << ", errors " << testing::PrintToString(run.errors) << ", result of "
+             << run.result.size() << " bytes";
+    }
+};
+
 // Between two regular files the result's blocks wait and go to the system
 // together. Whatever byte a write fails at, full device or refused, the
 // file and the report are those of a run that writes each block on its
@@ -293,11 +305,6 @@ TEST(Driver, GatheredWritesFailAsBlockWritesWould) {
         listing += "     1  line " + std::string(static_cast<std::size_t>(i % 70), 'x') + "\r\n";
         if (i % 7 == 0) listing += "PAGE HEADER\r\n";
     }
-    struct Run {
-        int status;
-        std::string output, errors, result;
-        bool operator==(const Run&) const = default;
-    };
     auto run_failing_at = [&](bool listing_is_device, std::size_t position, SystemError error) {
         FakePlatform platform;
         platform.files["ab.lst"].bytes = listing;
@@ -305,7 +312,7 @@ TEST(Driver, GatheredWritesFailAsBlockWritesWould) {
         platform.files["ab.fr"].capacity = position;
         platform.files["ab.fr"].beyond_capacity = error;
         int status = run_with(platform, {"ab.x"});
-        return Run{status, platform.output, platform.errors, platform.files["ab.fr"].bytes};
+        return RunResult{status, platform.output, platform.errors, platform.files["ab.fr"].bytes};
     };
     constexpr std::size_t k_never = static_cast<std::size_t>(-1);
     // A page header that gives no record puts the rest early in the last
@@ -323,28 +330,38 @@ TEST(Driver, GatheredWritesFailAsBlockWritesWould) {
         short_of -= record;
     }
     for (int i = 0; i < 256; ++i) listing += "     1  abcdef\r\n";
-    const std::string whole = run_failing_at(true, k_never, {}).result;
-    ASSERT_EQ(0u, whole.size() % k_disk_block);
-    // Several gathered writes, whichever block is the larger.
-    ASSERT_GT(whole.size(), 2 * std::min(k_listing_file_block, k_gathered_result_block));
-    std::vector<std::size_t> positions;
-    // Every byte of the first blocks, then every byte around each block
-    // boundary and a spread of bytes between them, to the end.
-    for (std::size_t p = 0; p <= 3 * k_disk_block; ++p) positions.push_back(p);
-    for (std::size_t block = 4 * k_disk_block; block < whole.size() + 2; block += k_disk_block) {
-        for (std::size_t p = block - 2; p <= block + 2; ++p) positions.push_back(p);
-        positions.push_back(block + 331);
-    }
-    for (SystemError error : {SystemError::no_room, SystemError::access_denied}) {
-        for (std::size_t position : positions) {
-            SCOPED_TRACE(testing::Message() << "failing at byte " << position << ", error "
-                                            << static_cast<int>(error));
-            Run gathered = run_failing_at(false, position, error);
-            Run block_by_block = run_failing_at(true, position, error);
-            ASSERT_EQ(block_by_block, gathered);
-            ASSERT_EQ(whole.substr(0, position), gathered.result);
-            if (position < whole.size()) {
-                ASSERT_EQ(1, gathered.status);
+    ASSERT_EQ(0u, run_failing_at(true, k_never, {}).result.size() % k_disk_block);
+    // The same listing with its last four records replaced by a line without
+    // LF, whose record comes after the last read and crosses into a new
+    // block: the block it completes must go out before the close.
+    std::string without_line_end =
+        listing.substr(0, listing.size() - 4 * 16) + "     1  " + std::string(72, 'e');
+    for (const std::string& tried : {listing, without_line_end}) {
+        listing = tried;
+        const std::string whole = run_failing_at(true, k_never, {}).result;
+        // Several gathered writes, whichever block is the larger.
+        ASSERT_GT(whole.size(), 2 * std::min(k_listing_file_block, k_gathered_result_block));
+        std::vector<std::size_t> positions;
+        // Every byte of the first blocks, then every byte around each block
+        // boundary and a spread of bytes between them, to the end.
+        for (std::size_t p = 0; p <= 2 * k_disk_block; ++p) positions.push_back(p);
+        for (std::size_t block = 3 * k_disk_block; block < whole.size() + 2;
+             block += k_disk_block) {
+            for (std::size_t p = block - 2; p <= block + 2; ++p) positions.push_back(p);
+            positions.push_back(block + 331);
+        }
+        for (SystemError error : {SystemError::no_room, SystemError::access_denied}) {
+            for (std::size_t position : positions) {
+                SCOPED_TRACE(testing::Message()
+                             << "result of " << whole.size() << " bytes failing at byte "
+                             << position << ", error " << static_cast<int>(error));
+                RunResult gathered = run_failing_at(false, position, error);
+                RunResult block_by_block = run_failing_at(true, position, error);
+                ASSERT_EQ(block_by_block, gathered);
+                ASSERT_EQ(whole.substr(0, position), gathered.result);
+                if (position < whole.size()) {
+                    ASSERT_EQ(1, gathered.status);
+                }
             }
         }
     }

@@ -211,7 +211,7 @@ void Files::prepare_to_write(Connection& connection) {
 Piece Files::read_block(Connection& connection) {
     // Waiting blocks go out before the listing is read again, so that a
     // write failure is met where a write of each block would have met it.
-    if (connection_count_ == 2) write_full_blocks(*connections_[1]);
+    write_waiting_blocks();
     Block& block = connection.block();
     block.filled(read_into(connection, block.storage(), connection.read_size()).size());
     return block.unread();
@@ -250,7 +250,9 @@ void Files::write_out(Connection& connection) {
     if (error != SystemError::none) report_write_failure(connection, error);
 }
 
-void Files::write_full_blocks(Connection& connection) {
+void Files::write_waiting_blocks() {
+    if (connection_count_ < 2) return;
+    Connection& connection = *connections_[1];
     std::size_t waiting = connection.block().waiting().size();
     if (waiting <= k_disk_block) return;
     // The last block waits for a further byte, as it would on its own.

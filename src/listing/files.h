@@ -138,9 +138,12 @@ public:
     /// write reports. The bytes are never written twice.
     void write_out(Connection& connection);
 
-    /// Writes the output block's full 1024-byte blocks that a further byte
-    /// follows, and keeps the rest; a refused write reports.
-    void write_full_blocks(Connection& connection);
+    /// Writes the full 1024-byte blocks of the result's output block that a
+    /// further byte follows, and keeps the rest; a refused write reports,
+    /// under the statement of the record that completed them. Blocks wait
+    /// only where the result gathers them, and go out before the listing is
+    /// read again and before the end of input is given.
+    void write_waiting_blocks();
 
     /// Writes out what the output blocks still hold and closes every file,
     /// in connection order, reporting nothing: the first failure that lost

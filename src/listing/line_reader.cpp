@@ -21,7 +21,11 @@ const char* end_of_data(Piece bytes) {
 LineReader::LineReader(Files& files) : files_(files), listing_(files.connection(k_listing_unit)) {}
 
 std::optional<Piece> LineReader::next_line() {
-    if (listing_.state() == ConnectionState::input_ended) return std::nullopt;
+    if (listing_.state() == ConnectionState::input_ended) {
+        // The last line may have come after the last read.
+        files_.write_waiting_blocks();
+        return std::nullopt;
+    }
     if (listing_.target() == Target::console && listing_.console_input() != ConsoleInput::stream) {
         return read_terminal_line(files_, listing_, columns_);
     }
