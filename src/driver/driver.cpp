@@ -58,13 +58,14 @@ void run(Platform& platform, const ArgumentList& arguments) {
 
     console.set_statement(k_first_read);
     LineReader listing(files);
+    RecordWriter result(files);
     for (;;) {
         std::optional<Piece> line = listing.next_line();
         console.set_statement(k_after_record);
         if (!line) break;
         if (std::optional<Piece> text = convert_line(*line)) {
             console.set_statement(k_write_record);
-            write_result_record(files, *text);
+            result.write(*text);
             console.set_statement(k_after_record);
         }
         console.set_statement(k_next_read);

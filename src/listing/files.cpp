@@ -154,11 +154,6 @@ bool Files::gathers_writes(const FileStatus& result) const {
     return listing_regular && (!result.exists || result.kind == FileKind::regular);
 }
 
-Connection& Files::connection(std::int16_t unit) {
-    Connection& first = *connections_[0];
-    return first.unit() == unit || connection_count_ < 2 ? first : *connections_[1];
-}
-
 void Files::refuse_same_file(std::int16_t unit, const FileStatus& existing, Piece name) {
     // Writing the result over the listing would destroy the listing while
     // it is read: a link to the connected listing is a name already in use.

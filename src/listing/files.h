@@ -24,11 +24,11 @@ inline constexpr std::size_t k_disk_block = 1024;
 inline constexpr std::size_t k_device_block = 132;
 /// A listing that is a regular file is read in large blocks: no one can see
 /// how a file is read, and few large reads cost less than many small ones.
-inline constexpr std::size_t k_listing_file_block = std::size_t{32} * 1024;
+inline constexpr std::size_t k_listing_file_block = std::size_t{64} * 1024;
 /// A result that is a regular file, written from a listing that is one too,
 /// gathers its 1024-byte blocks in a larger one and hands them to the
 /// system together: one write for many blocks, and the same bytes stored.
-inline constexpr std::size_t k_gathered_result_block = std::size_t{64} * 1024;
+inline constexpr std::size_t k_gathered_result_block = std::size_t{128} * 1024;
 
 /// What a unit is connected to.
 enum class Target { disk, console, error_stream, printer, null_device, serial_port };
@@ -120,7 +120,10 @@ public:
     void open_file(std::int16_t unit, Piece stem, Piece suffix = {});
 
     /// The connection of `unit`, which is open.
-    Connection& connection(std::int16_t unit);
+    Connection& connection(std::int16_t unit) {
+        Connection& first = *connections_[0];
+        return first.unit() == unit || connection_count_ < 2 ? first : *connections_[1];
+    }
 
     /// Before the first record of an existing file: cuts it at its position.
     void prepare_to_write(Connection& connection);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 
+#include "text/byte_scan.h"
 #include "text/text_field.h"
 
 namespace tolvane {
@@ -26,7 +27,21 @@ inline bool carries_source_line(Piece text) {
 /// a source line, the result is columns 9 to 80 without trailing blanks, or
 /// one blank when nothing is left: 1 to 72 characters to write as a result
 /// record. Otherwise the line gives nothing. Only the first 80 bytes of
-/// `line` are ever looked at.
-std::optional<Piece> convert_line(Piece line);
+/// `line` are ever looked at. It is inline because every line of a
+/// listing goes through it.
+inline std::optional<Piece> convert_line(Piece line) {
+    // Columns past 80 never count, and a CR hides the rest of its line: an
+    // overprinted tail is not part of the record.
+    std::size_t length = line.size() < k_record_columns ? line.size() : k_record_columns;
+    Piece text(line.data(), find_byte(line.data(), length, '\r'));
+    // Only columns 1, 2, 6, 7 and 8 decide: the number itself is not checked.
+    if (!carries_source_line(text)) return std::nullopt;
+    constexpr std::size_t k_source_start = 8;  // column 9, where the source text starts
+    Piece source = text.size() > k_source_start ? text.substr(k_source_start) : Piece();
+    auto kept = static_cast<std::size_t>(trimmed_length(source));
+    // A numbered line without text still stands for a line of the source.
+    if (kept == 0) return Piece(" ");
+    return Piece(source.data(), kept);
+}
 
 }  // namespace tolvane

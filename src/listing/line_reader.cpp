@@ -20,7 +20,7 @@ const char* end_of_data(Piece bytes) {
 
 LineReader::LineReader(Files& files) : files_(files), listing_(files.connection(k_listing_unit)) {}
 
-std::optional<Piece> LineReader::next_line() {
+std::optional<Piece> LineReader::line_beyond_the_block() {
     if (listing_.state() == ConnectionState::input_ended) {
         // The last line may have come after the last read.
         files_.write_waiting_blocks();
@@ -29,14 +29,7 @@ std::optional<Piece> LineReader::next_line() {
     if (listing_.target() == Target::console && listing_.console_input() != ConsoleInput::stream) {
         return read_terminal_line(files_, listing_, columns_);
     }
-    Block& block = listing_.block();
-    Piece unread = block.unread();
-    const char* line_feed =
-        static_cast<const char*>(std::memchr(unread.data(), '\n', unread.size()));
-    if (line_feed == nullptr) return gathered_line();
-    std::size_t length = static_cast<std::size_t>(line_feed - unread.data());
-    block.consume(length + 1);
-    return unread.substr(0, length);
+    return gathered_line();
 }
 
 std::optional<Piece> LineReader::gathered_line() {
@@ -44,36 +37,31 @@ std::optional<Piece> LineReader::gathered_line() {
     // should the data end before its LF, where a closing run of filler
     // began: a line of nothing but filler there is no line at all.
     Block& block = listing_.block();
-    std::size_t length = 0;    // bytes of the line so far
-    std::size_t data_end = 0;  // bytes of it up to its last byte that is not filler
+    std::size_t length = 0;       // bytes of the line so far
+    std::size_t data_end = 0;     // bytes of it up to its last byte that is not filler
+    Piece part = block.unread();  // the rest of the block, which holds no LF
+    const char* line_feed = nullptr;
     for (;;) {
-        Piece unread = block.unread();
-        if (unread.empty()) {
-            unread = files_.read_block(listing_);
-            if (unread.empty()) {
-                listing_.end_input();
-                if (data_end == 0) return std::nullopt;
-                return Piece(columns_, std::min(data_end, k_record_columns));
-            }
-        }
-        const char* line_feed =
-            static_cast<const char*>(std::memchr(unread.data(), '\n', unread.size()));
-        Piece part = line_feed
-                         ? unread.substr(0, static_cast<std::size_t>(line_feed - unread.data()))
-                         : unread;
         if (length < k_record_columns) {
-            std::size_t kept = std::min(part.size(), k_record_columns - length);
-            part.copy(columns_ + length, kept);
+            part.copy(columns_ + length, std::min(part.size(), k_record_columns - length));
         }
         if (const char* end = end_of_data(part); end != part.data()) {
             data_end = length + static_cast<std::size_t>(end - part.data());
         }
         length += part.size();
-        if (line_feed) {
-            block.consume(part.size() + 1);
-            return Piece(columns_, std::min(length, k_record_columns));
+        block.consume(part.size() + (line_feed ? 1 : 0));
+        if (line_feed) return Piece(columns_, std::min(length, k_record_columns));
+
+        Piece unread = files_.read_block(listing_);
+        if (unread.empty()) {
+            listing_.end_input();
+            if (data_end == 0) return std::nullopt;
+            return Piece(columns_, std::min(data_end, k_record_columns));
         }
-        block.consume(part.size());
+        line_feeds_.start(unread);
+        line_feed = line_feeds_.next();
+        part = line_feed ? unread.substr(0, static_cast<std::size_t>(line_feed - unread.data()))
+                         : unread;
     }
 }
 

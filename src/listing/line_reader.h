@@ -5,6 +5,7 @@
 
 #include "listing/files.h"
 #include "listing/line_conversion.h"
+#include "listing/line_feeds.h"
 
 namespace tolvane {
 
@@ -24,13 +25,28 @@ public:
     /// The next line without its LF (at least its first 80 bytes, all of it
     /// when it lies in the block), valid until the next call; nothing at the
     /// end of input, and nothing again on every later call.
-    std::optional<Piece> next_line();
+    std::optional<Piece> next_line() {
+        // Inline, because every line takes this way: a line whose LF is in
+        // the block is handed over where it lies.
+        if (const char* line_feed = line_feeds_.next()) {
+            Block& block = listing_.block();
+            const char* start = block.unread().data();
+            auto length = static_cast<std::size_t>(line_feed - start);
+            block.consume(length + 1);
+            return Piece(start, length);
+        }
+        return line_beyond_the_block();
+    }
 
 private:
+    /// A line whose LF, if any, is not in the block; a terminal's line; or
+    /// the end of input.
+    std::optional<Piece> line_beyond_the_block();
     std::optional<Piece> gathered_line();
 
     Files& files_;
     Connection& listing_;
+    LineFeeds line_feeds_;            // the LFs of the bytes the last read brought
     char columns_[k_record_columns];  // the first bytes of a line gathered across reads
 };
 
