@@ -335,7 +335,7 @@ TEST(Driver, GatheredWritesFailAsBlockWritesWould) {
     // LF, whose record comes after the last read and crosses into a new
     // block: the block it completes must go out before the close.
     std::string without_line_end =
-        listing.substr(0, listing.size() - 4 * 16) + "     1  " + std::string(72, 'e');
+        listing.substr(0, listing.size() - std::size_t{64}) + "     1  " + std::string(72, 'e');
     for (const std::string& tried : {listing, without_line_end}) {
         listing = tried;
         const std::string whole = run_failing_at(true, k_never, {}).result;

@@ -17,7 +17,7 @@ constexpr std::size_t k_window = 64;
 std::uint64_t line_feeds_sse2(const char* bytes) {
     const __m128i line_feed = _mm_set1_epi8('\n');
     std::uint64_t mask = 0;
-    for (int i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < 4; ++i) {
         __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * i));
         auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, line_feed)));
         mask |= std::uint64_t{bits} << (16 * i);
