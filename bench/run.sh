@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Times tolvane on a 256 MiB listing side by side with
+#   - dd copying the listing in 128 KiB blocks: the copy floor, since the
+#     tool reads the same bytes and writes fewer,
 #   - dd copying the listing in 1 KiB blocks,
 #   - dd writing as many bytes as the result holds from /dev/zero in 1 KiB
 #     blocks: the floor for any run that must write its result that way,
@@ -68,6 +70,7 @@ cmp small.fr small.awk # the tool and awk must agree, or the race is meaningless
 result_blocks=$((($(stat -c %s big.fr) + 1023) / 1024))
 
 run_tool() { "$tool" big.x >/dev/null; }
+run_copy() { dd if=big.lst of=copy bs=128k status=none; }
 run_dd() { dd if=big.lst of=copy bs=1024 status=none; }
 run_floor() { dd if=/dev/zero of=floor bs=1024 count=$result_blocks status=none; }
 run_awk() { "$awk_name" -v blanks="$blanks" "$filter" big.lst >big.awk; }
@@ -86,9 +89,10 @@ timed() {
 cat big.lst >/dev/null # the page cache holds the listing from here on
 echo "$rounds rounds on $(nproc) cores, $(date -u +%Y-%m-%d)"
 for ((round = 1; round <= rounds; ++round)); do
-    steps=("big.fr tool run_tool" "copy dd run_dd" "floor floor run_floor" "big.awk awk run_awk")
+    steps=("big.fr tool run_tool" "copy copy run_copy" "copy dd run_dd" "floor floor run_floor"
+        "big.awk awk run_awk")
     if ((round % 2 == 0)); then
-        steps=("${steps[3]}" "${steps[2]}" "${steps[1]}" "${steps[0]}")
+        steps=("${steps[4]}" "${steps[3]}" "${steps[2]}" "${steps[1]}" "${steps[0]}")
     fi
     for step in "${steps[@]}"; do
         read -r output name command <<<"$step"
@@ -123,14 +127,15 @@ median_seconds() {
         printf "%.3f s", (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) / 1e6 }'
 }
 
-echo "median wall times: tolvane $(median_seconds tool), dd $(median_seconds dd)," \
-    "floor $(median_seconds floor), $awk_name $(median_seconds awk)"
+echo "median wall times: tolvane $(median_seconds tool), copy floor $(median_seconds copy)," \
+    "dd $(median_seconds dd), write floor $(median_seconds floor), $awk_name $(median_seconds awk)"
 echo "per-round ratios of wall times, listing of 256 MiB:"
+ratios copy "copy floor (dd bs=128k)" && copy_ratio=$median
 ratios dd "dd bs=1024" && dd_ratio=$median
-ratios floor "write floor" && floor_ratio=$median
+ratios floor "1 KiB write floor"
 ratios awk "$awk_name one-liner" && awk_ratio=$median
+verdict "$copy_ratio" "<=" 1.0 "tolvane <= 1.0 x the copy floor (median $copy_ratio)"
 verdict "$dd_ratio" "<=" 0.85 "tolvane <= 0.85 x dd bs=1024 (median $dd_ratio)"
-verdict "$floor_ratio" "<=" 1.25 "tolvane <= 1.25 x the write floor (median $floor_ratio)"
 awk_speedup=$(awk -v r="$awk_ratio" 'BEGIN { printf "%.1f", 1 / r }')
 verdict "$awk_speedup" ">=" 8 "tolvane >= 8 x faster than $awk_name (median $awk_speedup x)"
 rm -f big.* copy floor

@@ -1,83 +1,87 @@
 // Differential fuzzing of a whole conversion: arbitrary listing bytes go
 // through the tool against the in-memory system, with reads cut at random
 // block boundaries, and the result must match a deliberately plain reading
-// of the same rules written here.
+// of the same rules. A result that runs out of room at some byte must leave
+// the same file and the same report whether its blocks were gathered into
+// one write or written one by one.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
+#include "../tests/plain_reading.h"
 #include "driver/driver.h"
 #include "platform/fake_platform.h"
 
 namespace {
 
-bool is_filler(char c) {
-    return c == '\x1a' || c == '\0';
-}
+enum class Reads { whole, cut_anywhere, a_few_bytes };
 
-/// The result file for `listing`, computed the simple way: drop the end
-/// filler, split at LF, cut each line at its first CR and column 80, select
-/// and trim.
-std::string plain_conversion(std::string listing) {
-    while (!listing.empty() && is_filler(listing.back())) listing.pop_back();
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < listing.size()) {
-        std::size_t end = listing.find('\n', start);
-        if (end == std::string::npos) end = listing.size();
-        lines.push_back(listing.substr(start, end - start));
-        start = end + 1;
+struct Run {
+    int status = -1;
+    std::string output, errors, result, listing;
+    bool operator==(const Run&) const = default;
+};
+
+/// One run over `listing`, read as `reads` says, from a regular file or,
+/// with `listing_is_device`, from a device, whose result is written block
+/// by block; the result has room for `room` bytes.
+Run convert(const std::string& listing, Reads reads, std::uint32_t seed, bool listing_is_device,
+            std::size_t room) {
+    tolvane::FakePlatform platform;
+    platform.files["ab.lst"].bytes = listing;
+    platform.files["ab.lst"].device = listing_is_device;
+    platform.files["ab.fr"].capacity = room;
+    std::uint32_t state = seed;
+    platform.read_limit = [&state, reads](std::size_t asked) {
+        state = state * 1103515245u + 12345u;
+        switch (reads) {
+            case Reads::whole: return asked;
+            case Reads::cut_anywhere: return (state & 3) == 0 ? asked : 1 + (state >> 16) % asked;
+            case Reads::a_few_bytes: return std::size_t{1} + (state >> 16) % 16;
+        }
+        return asked;
+    };
+    Run run;
+    try {
+        tolvane::run(platform, tolvane::ArgumentList::from_entries({"tolvane", "ab.x"}));
+    } catch (const tolvane::FakeExit& exit) {
+        run.status = exit.status;
     }
-    std::string result;
-    for (std::string line : lines) {
-        line = line.substr(0, line.find('\r')).substr(0, 80);
-        line.resize(80, ' ');
-        if (line[0] != ' ' || line[1] != ' ' || line[5] == ' ' || line[6] != ' ' || line[7] != ' ')
-            continue;
-        std::string text = line.substr(8, 72);
-        while (!text.empty() && text.back() == ' ') text.pop_back();
-        if (text.empty()) text = " ";
-        result += text + "\r\n";
-    }
-    return result;
+    run.output = platform.output;
+    run.errors = platform.errors;
+    run.result = platform.files["ab.fr"].bytes;
+    run.listing = platform.files["ab.lst"].bytes;
+    return run;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 2) return 0;
-    // The first byte chooses how reads are cut, the second seeds their sizes,
-    // the rest is the listing. Whole reads leave most lines whole in the
-    // block, for the short way; reads of a few bytes leave almost every line
-    // to be gathered field by field across reads.
-    enum Reads { whole, cut_anywhere, a_few_bytes };
+    if (size < 3) return 0;
+    // The first byte chooses how reads are cut, and whether the result runs
+    // out of room; the second seeds the read sizes, the third the room; the
+    // rest is the listing. Whole reads leave most lines whole in the block;
+    // reads of a few bytes leave almost every line to be gathered.
     Reads reads = static_cast<Reads>(data[0] % 3);
-    std::uint32_t state = data[1];
-    std::string listing(reinterpret_cast<const char*>(data + 2), size - 2);
+    bool runs_out_of_room = (data[0] / 3) % 2 == 1;
+    std::uint32_t seed = data[1];
+    std::string listing(reinterpret_cast<const char*>(data + 3), size - 3);
+    std::string expected = tolvane_test::plain_reading(listing);
 
-    tolvane::FakePlatform platform;
-    platform.files["ab.lst"].bytes = listing;
-    platform.read_limit = [&state, reads](std::size_t asked) {
-        state = state * 1103515245u + 12345u;
-        switch (reads) {
-            case whole: return asked;
-            case cut_anywhere: return (state & 3) == 0 ? asked : 1 + (state >> 16) % asked;
-            case a_few_bytes: return std::size_t{1} + (state >> 16) % 16;
-        }
-        return asked;
-    };
-    int status = -1;
-    try {
-        tolvane::run(platform, tolvane::ArgumentList::from_entries({"tolvane", "ab.x"}));
-    } catch (const tolvane::FakeExit& exit) {
-        status = exit.status;
+    if (!runs_out_of_room) {
+        Run run = convert(listing, reads, seed, false, static_cast<std::size_t>(-1));
+        if (run.status != 0) std::abort();
+        if (run.output != "Result will be stored in ab.fr\r\nOk.\r\n\r\n") std::abort();
+        if (!run.errors.empty()) std::abort();
+        if (run.result != expected) std::abort();
+        if (run.listing != listing) std::abort();
+        return 0;
     }
-    if (status != 0) std::abort();
-    if (platform.output != "Result will be stored in ab.fr\r\nOk.\r\n\r\n") std::abort();
-    if (!platform.errors.empty()) std::abort();
-    if (platform.files["ab.fr"].bytes != plain_conversion(listing)) std::abort();
-    if (platform.files["ab.lst"].bytes != listing) std::abort();
+    std::size_t room = expected.empty() ? 0 : data[2] * expected.size() / 256;
+    Run gathered = convert(listing, reads, seed, false, room);
+    Run block_by_block = convert(listing, reads, seed, true, room);
+    if (!(gathered == block_by_block)) std::abort();
+    if (gathered.result != expected.substr(0, room)) std::abort();
     return 0;
 }

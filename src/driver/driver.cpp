@@ -1,13 +1,13 @@
 #include "driver/driver.h"
 
+#include <optional>
+
 #include "console/console.h"
 #include "console/messages.h"
 #include "listing/files.h"
-#include "listing/line_filter.h"
-#include "listing/read_status.h"
-#include "listing/record_reader.h"
+#include "listing/line_conversion.h"
+#include "listing/line_reader.h"
 #include "listing/record_writer.h"
-#include "listing/whole_lines.h"
 #include "text/text_field.h"
 
 namespace tolvane {
@@ -38,8 +38,6 @@ void run(Platform& platform, const ArgumentList& arguments) {
     console.register_closing_step(files);
 
     TextField<12> name;
-    ListingRecord record;
-    SourceField source;
 
     console.set_statement(k_test_count);
     if (arguments.count() <= 1) stop_with_message(console, k_usage);
@@ -59,20 +57,17 @@ void run(Platform& platform, const ArgumentList& arguments) {
     files.open_file(k_result_unit, stem, ".fr");
 
     console.set_statement(k_first_read);
+    LineReader listing(files);
+    RecordWriter result(files);
     for (;;) {
-        ReadStatus status = read_listing_record(files, record);
+        std::optional<Piece> line = listing.next_line();
         console.set_statement(k_after_record);
-        if (status == ReadStatus::end_of_input) break;
-        std::int32_t length = filter_record(record, source);
-        if (length > 0) {
+        if (!line) break;
+        if (std::optional<Piece> text = convert_line(*line)) {
             console.set_statement(k_write_record);
-            write_result_record(files, substring(source, 1, length));
+            result.write(*text);
             console.set_statement(k_after_record);
         }
-        // The lines that lie whole in the input block take the short way,
-        // as records written one by one: only a write can fail there.
-        console.set_statement(k_write_record);
-        convert_whole_lines(files);
         console.set_statement(k_next_read);
     }
     stop_with_message(console, k_done);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -278,6 +279,91 @@ TEST(Driver, FullOutputBlockWaitsForTheNextByte) {
         EXPECT_EQ(extra ? report(28, Failure::no_room, Operation::write, "ab.fr")
                         : report(29, Failure::no_room, Operation::close, "ab.fr"),
                   platform.errors);
+    }
+}
+
+/// What a run leaves behind: its status, its console and the result file.
+struct RunResult {
+    int status;
+    std::string output, errors, result;
+    bool operator==(const RunResult&) const = default;
+    friend void PrintTo(const RunResult& run, std::ostream* out) {
+        *out << "status " << run.status << ", output " << testing::PrintToString(run.output)
+             << ", errors " << testing::PrintToString(run.errors) << ", result of "
+             << run.result.size() << " bytes";
+    }
+};
+
+// Between two regular files the result's blocks wait and go to the system
+// together. Whatever byte a write fails at, full device or refused, the
+// file and the report are those of a run that writes each block on its
+// own, as it does when the listing is a device.
+TEST(Driver, GatheredWritesFailAsBlockWritesWould) {
+    std::string listing;
+    const std::size_t larger_block = std::max(k_listing_file_block, k_gathered_result_block);
+    for (int i = 0; listing.size() < 3 * larger_block; ++i) {
+        listing += "     1  line " + std::string(static_cast<std::size_t>(i % 70), 'x') + "\r\n";
+        if (i % 7 == 0) listing += "PAGE HEADER\r\n";
+    }
+    auto run_failing_at = [&](bool listing_is_device, std::size_t position, SystemError error) {
+        FakePlatform platform;
+        platform.files["ab.lst"].bytes = listing;
+        platform.files["ab.lst"].device = listing_is_device;
+        platform.files["ab.fr"].capacity = position;
+        platform.files["ab.fr"].beyond_capacity = error;
+        int status = run_with(platform, {"ab.x"});
+        return RunResult{status, platform.output, platform.errors, platform.files["ab.fr"].bytes};
+    };
+    constexpr std::size_t k_never = static_cast<std::size_t>(-1);
+    // A page header that gives no record puts the rest early in the last
+    // read. Records then bring the result to a whole number of blocks, and
+    // two more blocks follow, so that several full blocks wait before the
+    // last read, and the last of them must still wait for the close.
+    std::size_t header = k_listing_file_block - listing.size() % k_listing_file_block + 100;
+    listing += "PAGE" + std::string(header - 6, '-') + "\r\n";
+    for (std::size_t short_of =
+             k_disk_block - run_failing_at(true, k_never, {}).result.size() % k_disk_block;
+         short_of != 0;) {
+        // A record takes 3 to 74 bytes; never leave less than 3 to fill.
+        std::size_t record = short_of <= 74 ? short_of : std::min<std::size_t>(74, short_of - 3);
+        listing += "     1  " + std::string(record - 2, 'f') + "\r\n";
+        short_of -= record;
+    }
+    for (int i = 0; i < 256; ++i) listing += "     1  abcdef\r\n";
+    ASSERT_EQ(0u, run_failing_at(true, k_never, {}).result.size() % k_disk_block);
+    // The same listing with its last four records replaced by a line without
+    // LF, whose record comes after the last read and crosses into a new
+    // block: the block it completes must go out before the close.
+    std::string without_line_end =
+        listing.substr(0, listing.size() - std::size_t{64}) + "     1  " + std::string(72, 'e');
+    for (const std::string& tried : {listing, without_line_end}) {
+        listing = tried;
+        const std::string whole = run_failing_at(true, k_never, {}).result;
+        // Several gathered writes, whichever block is the larger.
+        ASSERT_GT(whole.size(), 2 * std::min(k_listing_file_block, k_gathered_result_block));
+        std::vector<std::size_t> positions;
+        // Every byte of the first blocks, then every byte around each block
+        // boundary and a spread of bytes between them, to the end.
+        for (std::size_t p = 0; p <= 2 * k_disk_block; ++p) positions.push_back(p);
+        for (std::size_t block = 3 * k_disk_block; block < whole.size() + 2;
+             block += k_disk_block) {
+            for (std::size_t p = block - 2; p <= block + 2; ++p) positions.push_back(p);
+            positions.push_back(block + 331);
+        }
+        for (SystemError error : {SystemError::no_room, SystemError::access_denied}) {
+            for (std::size_t position : positions) {
+                SCOPED_TRACE(testing::Message()
+                             << "result of " << whole.size() << " bytes failing at byte "
+                             << position << ", error " << static_cast<int>(error));
+                RunResult gathered = run_failing_at(false, position, error);
+                RunResult block_by_block = run_failing_at(true, position, error);
+                ASSERT_EQ(block_by_block, gathered);
+                ASSERT_EQ(whole.substr(0, position), gathered.result);
+                if (position < whole.size()) {
+                    ASSERT_EQ(1, gathered.status);
+                }
+            }
+        }
     }
 }
 

@@ -26,8 +26,6 @@ public:
     void consume(std::size_t count) { position_ += count; }
     /// The whole block, to read into; `filled` then says how much arrived.
     char* storage() { return memory_.data(); }
-    /// The end of the block's memory, which may be read past what was filled.
-    const char* storage_end() const { return memory_.data() + capacity(); }
     void filled(std::size_t count) {
         count_ = count;
         position_ = 0;
@@ -47,6 +45,12 @@ public:
     /// then says how many of those bytes now wait too.
     char* free_space() { return memory_.data() + count_; }
     void added(std::size_t count) { count_ += count; }
+    /// Forgets the first `count` waiting bytes once they are handed to the
+    /// system; the rest move to the front.
+    void drop_front(std::size_t count) {
+        std::memmove(memory_.data(), memory_.data() + count, count_ - count);
+        count_ -= count;
+    }
     /// Forgets the waiting bytes once they are handed to the system, or lost.
     void clear() { count_ = 0; }
 

@@ -109,6 +109,9 @@ void Files::open_file(std::int16_t unit, Piece stem, Piece suffix) {
     if (unit == k_listing_unit && existing.kind == FileKind::regular) {
         block_size = k_listing_file_block;
     }
+    if (unit == k_result_unit && target == Target::disk && gathers_writes(existing)) {
+        block_size = k_gathered_result_block;
+    }
     connection->block() = Block(Allocation(console_, block_size, Operation::open, {name}));
     switch (target) {
         case Target::disk: {
@@ -142,9 +145,13 @@ void Files::open_file(std::int16_t unit, Piece stem, Piece suffix) {
     connections_[connection_count_++] = std::move(connection);
 }
 
-Connection& Files::connection(std::int16_t unit) {
-    Connection& first = *connections_[0];
-    return first.unit() == unit || connection_count_ < 2 ? first : *connections_[1];
+bool Files::gathers_writes(const FileStatus& result) const {
+    // Only between two regular files can nobody see how the result grows
+    // while the run goes on; a missing result is created as a regular file.
+    if (connection_count_ == 0) return false;
+    const Connection& listing = *connections_[0];
+    bool listing_regular = listing.owns_file() && listing.identity().kind == FileKind::regular;
+    return listing_regular && (!result.exists || result.kind == FileKind::regular);
 }
 
 void Files::refuse_same_file(std::int16_t unit, const FileStatus& existing, Piece name) {
@@ -197,6 +204,9 @@ void Files::prepare_to_write(Connection& connection) {
 }
 
 Piece Files::read_block(Connection& connection) {
+    // Waiting blocks go out before the listing is read again, so that a
+    // write failure is met where a write of each block would have met it.
+    write_waiting_blocks();
     Block& block = connection.block();
     block.filled(read_into(connection, block.storage(), connection.read_size()).size());
     return block.unread();
@@ -210,25 +220,43 @@ Piece Files::read_into(Connection& connection, char* buffer, std::size_t size) {
     return Piece(buffer, got.count);
 }
 
-SystemError Files::hand_over(Connection& connection) {
-    Piece waiting = connection.block().waiting();
-    if (waiting.empty()) return SystemError::none;
-    // The bytes go to the system once: after a failure they are not tried
-    // again, and no later write follows.
-    connection.block().clear();
-    TransferResult result = platform().write(connection.handle(), waiting.data(), waiting.size());
+SystemError Files::hand_over(Connection& connection, std::size_t count) {
+    Block& block = connection.block();
+    if (count == 0) return SystemError::none;
+    TransferResult result = platform().write(connection.handle(), block.waiting().data(), count);
     if (result.error != SystemError::none) {
+        // The bytes go to the system once: after a failure they are not
+        // tried again, and nothing after them is written.
+        block.clear();
         connection.fail_write();
         return result.error;
     }
+    block.drop_front(count);
     connection.note_data_given();
     return SystemError::none;
 }
 
+void Files::report_write_failure(Connection& connection, SystemError error) {
+    report_failure(console_, write_failure(error), Operation::write, {connection.name()});
+}
+
 void Files::write_out(Connection& connection) {
-    SystemError error = hand_over(connection);
+    SystemError error = hand_over(connection, connection.block().waiting().size());
+    if (error != SystemError::none) report_write_failure(connection, error);
+}
+
+void Files::write_waiting_blocks() {
+    if (connection_count_ < 2) return;
+    Connection& connection = *connections_[1];
+    std::size_t waiting = connection.block().waiting().size();
+    if (waiting <= k_disk_block) return;
+    // The last block waits for a further byte, as it would on its own.
+    SystemError error = hand_over(connection, (waiting - 1) / k_disk_block * k_disk_block);
     if (error != SystemError::none) {
-        report_failure(console_, write_failure(error), Operation::write, {connection.name()});
+        // Each of these blocks would have gone out while the record after
+        // it was written, and its failure is reported under that step.
+        console_.set_statement(connection.record_statement());
+        report_write_failure(connection, error);
     }
 }
 
@@ -241,7 +269,8 @@ std::optional<ClosingFailure> Files::close_files() {
         Connection& connection = *connections_[i];
         if (!connection.owns_file()) continue;
         if (connection.in_writing_state()) {
-            if (SystemError error = hand_over(connection); error != SystemError::none) {
+            SystemError error = hand_over(connection, connection.block().waiting().size());
+            if (error != SystemError::none) {
                 lost(error, connection);
             }
         }

@@ -24,7 +24,11 @@ inline constexpr std::size_t k_disk_block = 1024;
 inline constexpr std::size_t k_device_block = 132;
 /// A listing that is a regular file is read in large blocks: no one can see
 /// how a file is read, and few large reads cost less than many small ones.
-inline constexpr std::size_t k_listing_file_block = std::size_t{32} * 1024;
+inline constexpr std::size_t k_listing_file_block = std::size_t{64} * 1024;
+/// A result that is a regular file, written from a listing that is one too,
+/// gathers its 1024-byte blocks in a larger one and hands them to the
+/// system together: one write for many blocks, and the same bytes stored.
+inline constexpr std::size_t k_gathered_result_block = std::size_t{128} * 1024;
 
 /// What a unit is connected to.
 enum class Target { disk, console, error_stream, printer, null_device, serial_port };
@@ -77,6 +81,10 @@ public:
     void start_writing() { state_ = ConnectionState::writing; }
     void note_data_given() { state_ = ConnectionState::written; }
     void fail_write() { state_ = ConnectionState::write_failed; }
+    /// The statement of the result record written last: a block it
+    /// completed and that waits in a gathered block fails under it.
+    std::int16_t record_statement() const { return record_statement_; }
+    void note_record(std::int16_t statement) { record_statement_ = statement; }
     void end_input() { state_ = ConnectionState::input_ended; }
 
     /// Closes the file, if the open made it; returns the system's error.
@@ -93,6 +101,7 @@ private:
     FileStatus identity_;
     ConsoleInput console_input_ = ConsoleInput::stream;
     ConnectionState state_ = ConnectionState::opened;
+    std::int16_t record_statement_ = 0;
 };
 
 /// The file connections of the run, in the order they were made.
@@ -111,13 +120,18 @@ public:
     void open_file(std::int16_t unit, Piece stem, Piece suffix = {});
 
     /// The connection of `unit`, which is open.
-    Connection& connection(std::int16_t unit);
+    Connection& connection(std::int16_t unit) {
+        Connection& first = *connections_[0];
+        return first.unit() == unit || connection_count_ < 2 ? first : *connections_[1];
+    }
 
     /// Before the first record of an existing file: cuts it at its position.
     void prepare_to_write(Connection& connection);
 
-    /// One read of the connection into its block, returning what arrived
-    /// (nothing at the end of the data); a refused read reports.
+    /// One read of the listing into its block, returning what arrived
+    /// (nothing at the end of the data); a refused read reports. The full
+    /// blocks waiting in the result's output block go out first, so a write
+    /// failure is met before the read that follows it.
     Piece read_block(Connection& connection);
 
     /// One read of the connection into `buffer`, as read_block.
@@ -127,6 +141,13 @@ public:
     /// write reports. The bytes are never written twice.
     void write_out(Connection& connection);
 
+    /// Writes the full 1024-byte blocks of the result's output block that a
+    /// further byte follows, and keeps the rest; a refused write reports,
+    /// under the statement of the record that completed them. Blocks wait
+    /// only where the result gathers them, and go out before the listing is
+    /// read again and before the end of input is given.
+    void write_waiting_blocks();
+
     /// Writes out what the output blocks still hold and closes every file,
     /// in connection order, reporting nothing: the first failure that lost
     /// result data is handed back.
@@ -135,8 +156,12 @@ public:
 private:
     void connect(Connection& connection, Creation creation, std::span<const Access> attempts);
     void refuse_same_file(std::int16_t unit, const FileStatus& existing, Piece name);
-    /// Hands the waiting output to the system; the error of that write.
-    SystemError hand_over(Connection& connection);
+    /// Whether a result file found as `result` gathers its blocks.
+    bool gathers_writes(const FileStatus& result) const;
+    /// Hands the first `count` waiting bytes to the system; the error of
+    /// that write.
+    SystemError hand_over(Connection& connection, std::size_t count);
+    void report_write_failure(Connection& connection, SystemError error);
 
     Console& console_;
     std::array<Owned<Connection>, 2> connections_{};

@@ -5,25 +5,37 @@
 #include "console/messages.h"
 
 namespace tolvane {
-namespace {
 
-/// Adds `bytes` to the output block. A full block goes out only when a
-/// further byte is to be added, so the last block waits for the close.
-void append(Files& files, Connection& connection, Piece bytes) {
-    Block& block = connection.block();
+RecordWriter::RecordWriter(Files& files)
+    : files_(files), result_(files.connection(k_result_unit)) {}
+
+void RecordWriter::write_slowly(Piece text) {
+    files_.prepare_to_write(result_);
+    if (result_.target() == Target::console) {
+        write_console_line(text);
+        return;
+    }
+    result_.note_record(files_.console().statement());
+    append(text);
+    append("\r\n");
+}
+
+void RecordWriter::append(Piece bytes) {
+    // A full block goes out only when a further byte is to be added, so the
+    // last block waits for the close.
+    Block& block = result_.block();
     while (!bytes.empty()) {
-        if (block.room() == 0) files.write_out(connection);
+        if (block.room() == 0) files_.write_out(result_);
         Piece taken = bytes.substr(0, std::min(block.room(), bytes.size()));
         block.append(taken);
         bytes.remove_prefix(taken.size());
     }
 }
 
-/// A record on the console is a line whose first character says how it
-/// starts: on the next line, after an empty one, on a new page, or over the
-/// line before. The character itself is not shown.
-void write_console_line(Files& files, Connection& connection, Piece text) {
-    Console& console = files.console();
+void RecordWriter::write_console_line(Piece text) {
+    // The first character says how the line starts: on the next line, after
+    // an empty one, on a new page, or over the line before. It is not shown.
+    Console& console = files_.console();
     bool pending = console.line_pending();
     Piece control;
     switch (text.empty() ? ' ' : text.front()) {
@@ -32,22 +44,9 @@ void write_console_line(Files& files, Connection& connection, Piece text) {
         case '+': control = Piece("\r"); break;
         default: control = pending ? Piece("\r\n") : Piece(); break;
     }
-    write_checked(console, control, connection.name());
-    write_checked(console, text.substr(text.empty() ? 0 : 1), connection.name());
+    write_checked(console, control, result_.name());
+    write_checked(console, text.substr(text.empty() ? 0 : 1), result_.name());
     console.set_line_pending(true);
-}
-
-}  // namespace
-
-void write_result_record(Files& files, Piece text) {
-    Connection& connection = files.connection(k_result_unit);
-    files.prepare_to_write(connection);
-    if (connection.target() == Target::console) {
-        write_console_line(files, connection, text);
-        return;
-    }
-    append(files, connection, text);
-    append(files, connection, "\r\n");
 }
 
 }  // namespace tolvane

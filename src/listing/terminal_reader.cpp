@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "listing/read_status.h"
+
 namespace tolvane {
 namespace {
-
-constexpr std::size_t k_columns = ListingRecord::k_length;
 
 /// The most a terminal keeps of one typed line: Linux holds 4096 bytes, the
 /// line end included, and drops whatever is typed beyond them.
@@ -17,7 +17,8 @@ bool only_filler(Piece bytes) {
 
 }  // namespace
 
-ReadStatus read_terminal_line(Files& files, Connection& connection, ListingRecord& record) {
+std::optional<Piece> read_terminal_line(Files& files, Connection& connection,
+                                        std::span<char, k_record_columns> columns) {
     Console& console = files.console();
     bool on_screen = connection.console_input() == ConsoleInput::typed_on_screen;
     // The prompt for a line starts on a line of its own.
@@ -29,24 +30,22 @@ ReadStatus read_terminal_line(Files& files, Connection& connection, ListingRecor
     Piece line = files.read_into(connection, line_bytes, sizeof line_bytes);
     if (line.empty()) {
         connection.end_input();
-        return ReadStatus::end_of_input;
+        return std::nullopt;
     }
-    // The record comes from the line's first delivery; the rest is dropped,
-    // but it still decides whether the line ends the input.
-    Piece delivery = line.substr(0, connection.block().capacity());
-    Piece text =
-        delivery.substr(0, std::min({delivery.find_first_of("\r\n"), delivery.size(), k_columns}));
     Piece body = line;
     if (body.ends_with('\n')) body.remove_suffix(1);
     if (body.ends_with('\r')) body.remove_suffix(1);
     if (only_filler(line) || body.ends_with('\x1a')) {
         connection.end_input();
-        return ReadStatus::end_of_input;
+        return std::nullopt;
     }
-    assign(record, text);
+    // The record comes from the line's first delivery; the rest is dropped.
+    Piece delivery = line.substr(0, connection.block().capacity());
+    delivery = delivery.substr(0, std::min(delivery.find('\n'), delivery.size()));
+    std::size_t kept = delivery.copy(columns.data(), columns.size());
     // Enter has ended the line on the screen.
     if (on_screen) console.set_line_pending(false);
-    return ReadStatus::record;
+    return Piece(columns.data(), kept);
 }
 
 }  // namespace tolvane

@@ -109,7 +109,7 @@ TransferResult FakePlatform::write(Handle handle, const char* bytes, std::size_t
     file.bytes.replace(open_file.position, count, bytes, count);
     open_file.position += count;
     if (fault) return TransferResult{count, fault->error};
-    return TransferResult{count, count < size ? SystemError::no_room : SystemError::none};
+    return TransferResult{count, count < size ? file.beyond_capacity : SystemError::none};
 }
 
 SystemError FakePlatform::cut_at_position(Handle handle) {

@@ -27,6 +27,7 @@ public:
         bool device = false;     // neither a regular file nor a directory, as a FIFO
         bool read_only = false;  // refuses write access
         std::size_t capacity = static_cast<std::size_t>(-1);  // a full device beyond this
+        SystemError beyond_capacity = SystemError::no_room;    // what a write past it meets
         std::uint64_t inode = 0;
     };
 

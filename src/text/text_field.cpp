@@ -18,21 +18,6 @@ std::int32_t find_character(Piece text, char c) {
     return found == Piece::npos ? 0 : static_cast<std::int32_t>(found + 1);
 }
 
-std::int32_t trimmed_length(Piece text) {
-    // Eight blanks at a time first: a source text is mostly blank padding.
-    constexpr std::uint64_t k_eight_blanks = 0x2020202020202020u;
-    const char* chars = text.data();
-    std::size_t length = text.size();
-    while (length >= 8) {
-        std::uint64_t eight;
-        std::memcpy(&eight, chars + length - 8, 8);
-        if (eight != k_eight_blanks) break;
-        length -= 8;
-    }
-    while (length > 0 && chars[length - 1] == k_blank) --length;
-    return static_cast<std::int32_t>(length);
-}
-
 std::size_t concatenated_length(std::initializer_list<Piece> pieces) {
     std::size_t length = 0;
     for (Piece piece : pieces) length += piece.size();

@@ -8,6 +8,8 @@
 #include <span>
 #include <string_view>
 
+#include "text/byte_scan.h"
+
 namespace tolvane {
 
 /// A run of characters of a field or constant; a view, never a copy.
@@ -61,7 +63,9 @@ bool equal(Piece a, Piece b);
 std::int32_t find_character(Piece text, char c);
 
 /// Position of the last non-blank character of `text`, 0 when all are blank.
-std::int32_t trimmed_length(Piece text);
+inline std::int32_t trimmed_length(Piece text) {
+    return static_cast<std::int32_t>(without_trailing_blanks(text.data(), text.size()));
+}
 
 /// Sum of the lengths of `pieces`: the size of the text they concatenate to.
 std::size_t concatenated_length(std::initializer_list<Piece> pieces);

@@ -1,0 +1,68 @@
+#include "listing/line_conversion.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace tolvane {
+namespace {
+
+struct Case {
+    std::string line;                   // a listing line as the file holds it, without its LF
+    std::optional<std::string> result;  // the result record, or nothing
+};
+
+TEST(LineConversion, SelectsOnColumnsOneTwoSixSevenAndEight) {
+    const std::string full_text(72, 'z');
+    const Case cases[] = {
+        {"    12  CALL X(1)     ", "CALL X(1)"},
+        {"     1  ", " "},
+        {"     1", " "},
+        {"     1 ", " "},
+        {"     1X", std::nullopt},
+        {"  123", std::nullopt},
+        {"     *  text", "text"},
+        {"  ABCD  text", "text"},
+        {"  123   text", std::nullopt},
+        {"    12 xtext", std::nullopt},
+        {"    12x text", std::nullopt},
+        {"x   12  text", std::nullopt},
+        {" x  12  text", std::nullopt},
+        {"\t    1  text", std::nullopt},
+        {"     1  text\t", "text\t"},
+        {"     1      indented", "    indented"},
+        {"     1  " + full_text, full_text},
+        {"     1  " + std::string(71, ' ') + "q", std::string(71, ' ') + "q"},
+        {"", std::nullopt},
+        {std::string("     1  a\0b", 11), std::string("a\0b", 3)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.result, convert_line(c.line)) << "[" << c.line << "]";
+    }
+}
+
+TEST(LineConversion, TheTextEndsAtTheFirstCarriageReturnAndColumnEighty) {
+    const std::string y72(72, 'Y');
+    const Case cases[] = {
+        {"     1  A\r     2  B\r", "A"},
+        {"     1  A\r", "A"},
+        {"     1\r  hidden", " "},           // column 8 and on lie past the text
+        {"  \r   1  hidden", std::nullopt},  // the text is two blanks
+        {"\r     1  hidden", std::nullopt},
+        {"     1  " + y72 + "past column 80", y72},
+        {"     1  " + y72 + "\r", y72},
+        {"     1  " + y72.substr(1) + "\rZZ", y72.substr(1)},   // a CR in column 80
+        {"     1  " + y72.substr(2) + "\rZZ", y72.substr(2)},   // in column 79
+        {"     1  " + y72.substr(2) + " \rZZ", y72.substr(2)},  // a blank, then a CR
+        {"     1  " + std::string(72, ' ') + "\rZZ", " "},      // a CR in column 81
+        {"     1  " + std::string(71, ' ') + "\r" + y72, " "},  // in column 80
+        {"     1  " + std::string(70, ' ') + "x\r", std::string(70, ' ') + "x"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.result, convert_line(c.line)) << "[" << c.line << "]";
+    }
+}
+
+}  // namespace
+}  // namespace tolvane
