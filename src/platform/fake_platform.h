@@ -28,6 +28,7 @@ public:
         bool read_only = false;  // refuses write access
         std::size_t capacity = static_cast<std::size_t>(-1);  // a full device beyond this
         std::uint64_t inode = 0;
+        std::uint64_t device_number = 0;  // with `inode`, the file's identity
     };
 
     FakePlatform();

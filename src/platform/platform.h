@@ -74,9 +74,10 @@ public:
     virtual FileStatus status(Handle handle) = 0;
 
     /// Opens `name` with `access` as a handle that is none of the standard
-    /// streams' numbers; never opens a directory; `exclusive` creates a new
-    /// file with permission bits 0644 (less the umask) or fails, and never
-    /// creates one through a symbolic link.
+    /// streams' numbers, or fails with `no_handle` (removing again a file it
+    /// created) when it can have none; never opens a directory; `exclusive`
+    /// creates a new file with permission bits 0644 (less the umask) or
+    /// fails, and never creates one through a symbolic link.
     virtual OpenResult open(std::string_view name, Access access, Creation creation) = 0;
 
     /// Reads up to `size` bytes, waiting for a handle in non-blocking mode;
