@@ -182,6 +182,11 @@ void Files::connect(Connection& connection, Creation creation, std::span<const A
         if (opened.error == SystemError::none) {
             OwnedHandle file(platform(), opened.handle);
             FileStatus identity = platform().status(opened.handle);
+            // A device that the system knows only by its name (a Windows
+            // serial port, say) has no identity but the name's.
+            if (identity.device == 0 && identity.inode == 0) {
+                identity = platform().status(system_name);
+            }
             connection.connect_file(std::move(file), identity, creation == Creation::exclusive);
             return;
         }
