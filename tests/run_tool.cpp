@@ -138,6 +138,12 @@ std::map<std::string, std::string> ScratchDirectory::contents() const {
                 entries[name] =
                     "-> " + std::string(target, length > 0 ? static_cast<std::size_t>(length) : 0);
             } else {
+                // A file that the test made unreadable (a write-only listing)
+                // is read all the same: root may read anything, and an
+                // ordinary user owns what the test made and may allow it.
+                if (access((*this / name).c_str(), R_OK) != 0) {
+                    chmod((*this / name).c_str(), info.st_mode | S_IRUSR);
+                }
                 entries[name] = read(name);
             }
         }

@@ -72,6 +72,8 @@ TEST(TightLimits, FilesStayAboveTheStandardStreams) {
                                                      .unprivileged = true});
         EXPECT_EQ(k_announced_ab, result.output);
         EXPECT_EQ(1, result.status);
+        // Readable again, for a test run as the listing's owner.
+        chmod((scratch / "ab.lst").c_str(), 0600);
         EXPECT_EQ("old\n", scratch.read("ab.lst"));
         EXPECT_EQ("", escaped(scratch.read("ab.fr")));
     }
