@@ -255,6 +255,8 @@ TEST(Failures, RestrictedFilesThatStillServe) {
         EXPECT_EQ("Result will be stored in ab.fr\r\nOk.\r\n\r\n", result.output);
         EXPECT_EQ("", result.errors);
         EXPECT_EQ(0, result.status);
+        // A write-only result is made readable, for a test run as its owner.
+        chmod((scratch / "ab.fr").c_str(), 0644);
         EXPECT_EQ(escaped(c.result), escaped(scratch.read("ab.fr")));
         EXPECT_EQ(c.listing, scratch.read("ab.lst"));
     }

@@ -6,6 +6,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -70,6 +71,13 @@ bool hide_device_files() {
            mount("tmpfs", "/dev", "tmpfs", 0, nullptr) == 0;
 }
 
+/// A fresh mount namespace where `directory` is an empty tmpfs mounted with `options`.
+bool mount_fresh_file_system(const std::string& directory, const std::string& options) {
+    return unshare(CLONE_NEWNS) == 0 &&
+           mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           mount("tmpfs", directory.c_str(), "tmpfs", 0, options.c_str()) == 0;
+}
+
 void write_all(int fd, const std::string& bytes) {
     for (std::size_t done = 0; done < bytes.size();) {
         ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
@@ -130,6 +138,12 @@ std::map<std::string, std::string> ScratchDirectory::contents() const {
                 entries[name] =
                     "-> " + std::string(target, length > 0 ? static_cast<std::size_t>(length) : 0);
             } else {
+                // A file that the test made unreadable (a write-only listing)
+                // is read all the same: root may read anything, and an
+                // ordinary user owns what the test made and may allow it.
+                if (access((*this / name).c_str(), R_OK) != 0) {
+                    chmod((*this / name).c_str(), info.st_mode | S_IRUSR);
+                }
                 entries[name] = read(name);
             }
         }
@@ -164,6 +178,11 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
     if (options.input_through_pipe || options.nonblocking_pipes) {
         if (pipe(input_pipe) != 0) throw std::runtime_error("pipe failed");
     }
+    if (options.input_through_socket) {
+        if (socketpair(AF_UNIX, SOCK_STREAM, 0, input_pipe) != 0) {
+            throw std::runtime_error("socketpair failed");
+        }
+    }
     if (options.nonblocking_pipes) {
         if (pipe(output_pipe) != 0) throw std::runtime_error("pipe failed");
         fcntl(input_pipe[0], F_SETFL, O_NONBLOCK);
@@ -185,16 +204,23 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
             dup2(output_pipe[1], 1);
         } else if (options.output_read_only) {
             redirect(output_path, O_RDONLY, 1);
+        } else if (options.output_appends) {
+            redirect(output_path, O_WRONLY | O_APPEND, 1);
         } else {
             redirect(output_path, O_WRONLY | O_CREAT | O_TRUNC, 1);
         }
         if (options.output_closed) close(1);
         redirect(errors_path, O_WRONLY | O_CREAT | O_TRUNC, 2);
         if (options.errors_closed) close(2);
+        if (options.input_closed) close(0);
         // The tool gets the three standard streams and nothing else, whatever
         // the test runner left open.
         for (int fd = 3; fd < 1024; ++fd) close(fd);
         if (options.without_device_files && !hide_device_files()) _exit(k_setup_refused);
+        if (!options.fresh_file_system.empty() &&
+            !mount_fresh_file_system(directory, options.fresh_file_system)) {
+            _exit(k_setup_refused);
+        }
         if (chdir(directory.c_str()) != 0) _exit(126);
         if (options.unprivileged && geteuid() == 0) {
             if (setgroups(0, nullptr) != 0 || setgid(k_nobody) != 0 || setuid(k_nobody) != 0)

@@ -39,7 +39,12 @@ struct RunOptions {
     /// Windows only: the whole raw command line, the program's name
     /// included, in place of one built by quoting `arguments`.
     std::optional<std::string> command_line;
-    std::optional<std::string> input;    // standard input's bytes; none: /dev/null
+    std::optional<std::string> input;  // standard input's bytes; none: /dev/null
+    bool input_closed = false;         // the tool starts without standard input
+    /// POSIX only: standard input is a socket that `input` is written into.
+    bool input_through_socket = false;
+    /// POSIX only: standard output is appended to `output_path`, not written over it.
+    bool output_appends = false;
     std::string output_path;             // standard output goes here when set (/dev/full)
     bool output_to_closed_pipe = false;  // standard output is a pipe nobody reads
     bool output_closed = false;          // the tool starts without standard output
@@ -58,6 +63,10 @@ struct RunOptions {
     /// The tool runs in a mount namespace of its own whose /dev is empty,
     /// as in a bare chroot or container; needs root.
     bool without_device_files = false;
+    /// POSIX only: the tool runs in a mount namespace of its own where its
+    /// directory is a fresh tmpfs mounted with these options (none when
+    /// empty), such as "nr_inodes=1" for a device with no inode left; needs root.
+    std::string fresh_file_system;
     int timeout_seconds = 30;  // a tool that hangs longer is killed
 };
 

@@ -94,7 +94,8 @@ HANDLE open_stream(const std::string& path, DWORD access, DWORD disposition) {
 void check_supported(const RunOptions& options) {
     if (options.unprivileged || options.open_files_limit >= 0 || options.file_size_limit >= 0 ||
         options.umask != 022 || options.measure_memory || options.input_through_pipe ||
-        options.nonblocking_pipes || options.without_device_files) {
+        options.nonblocking_pipes || options.without_device_files || options.input_through_socket ||
+        options.output_appends || !options.fresh_file_system.empty()) {
         throw std::logic_error("the run needs a POSIX system");
     }
 }
@@ -153,8 +154,11 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
 
     InheritedHandles inherited;
     capture.write("stdin", options.input.value_or(""));
-    HANDLE input = inherited.add(
-        open_stream(options.input ? capture / "stdin" : "NUL", GENERIC_READ, OPEN_EXISTING));
+    HANDLE input = nullptr;  // none: the tool starts with standard input closed
+    if (!options.input_closed) {
+        input = inherited.add(
+            open_stream(options.input ? capture / "stdin" : "NUL", GENERIC_READ, OPEN_EXISTING));
+    }
     std::string output_path =
         options.output_path.empty() ? capture / "stdout" : options.output_path;
     HANDLE output = nullptr;  // none: the tool starts with standard output closed

@@ -140,6 +140,11 @@ TEST(Terminal, TypedLinesWithTheScreenAlsoATerminal) {
          announced + "\r\nB\r\n\r\nOk.\r\n\r\n", TypedCr::kept},
         {"nul and ctrl-z only", std::string("\0\x1a", 2) + "\x04",
          announced + "\r\n\r\nOk.\r\n\r\n"},
+        // A delivery of filler alone ends the input, whatever its last byte;
+        // the second Ctrl-D is left unread.
+        {"nul bytes only", std::string("\0\0", 2) + "\x04\x04", announced + "\r\n\r\nOk.\r\n\r\n"},
+        {"ctrl-z then nul only", std::string("\x1a\0", 2) + "\x04\x04",
+         announced + "\r\n\r\nOk.\r\n\r\n"},
         {"lines not selected", "title\n     2  0x\n\x04",
          announced + "\r\n\r\nx\r\n\r\nOk.\r\n\r\n"},
         {"a line longer than a delivery",

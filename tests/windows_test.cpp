@@ -28,9 +28,10 @@ std::string done(const std::string& stem) {
 }
 
 TEST(Windows, CharactersANameMayNotHold) {
-    // A tab, a double quote and `*?<>|` are refused by the system as an
-    // invalid name (123); on POSIX they are ordinary characters.
-    for (char c : std::string("\t\"*?<>|")) {
+    // Control bytes (1 to 31, a tab among them), a double quote and `*?<>|`
+    // are refused by the system as an invalid name (123); on POSIX they are
+    // ordinary characters.
+    for (char c : std::string("\x01\t\x1f\"*?<>|")) {
         std::string stem = std::string("a") + c + "b";
         check_failure({"character " + escaped(std::string(1, c)),
                        nullptr,
@@ -150,6 +151,32 @@ TEST(Windows, FilesHeldByAnotherProgram) {
                   escaped(without_reasons(result.errors)));
         EXPECT_EQ(1, result.status);
         EXPECT_EQ(k_listing, scratch.read("ab.lst"));
+        EXPECT_EQ("old result\r\n", scratch.read("ab.fr"));
+    }
+}
+
+// A program that holds the result sharing only reading lets the tool open
+// it for reading only, so its cut before the first record is refused, and
+// the reason says that the file could only be opened for reading.
+TEST(Windows, ResultSharedOnlyForReading) {
+    for (bool selected : {true, false}) {
+        SCOPED_TRACE(selected ? "a selected line" : "no selected line");
+        ScratchDirectory scratch;
+        std::string listing = selected ? k_listing : "no source\r\n";
+        scratch.write("ab.lst", listing);
+        scratch.write("ab.fr", "old result\r\n");
+        RunResult result;
+        {
+            HeldOpen file(scratch / "ab.fr", FILE_SHARE_READ);
+            result = run_tool(scratch.path(), {.arguments = {"ab.x"}});
+        }
+        EXPECT_EQ(selected ? announced("ab") : done("ab"), result.output);
+        const std::string refused =
+            "\r\ntolvane(28) : run-time error F6421: WRITE(ab.fr)\r\n- writing refused: the file "
+            "could only be opened for reading, or the system refuses the write\r\n";
+        EXPECT_EQ(escaped(selected ? refused : ""), escaped(result.errors));
+        EXPECT_EQ(selected ? 1 : 0, result.status);
+        EXPECT_EQ(listing, scratch.read("ab.lst"));
         EXPECT_EQ("old result\r\n", scratch.read("ab.fr"));
     }
 }

@@ -65,15 +65,19 @@ TEST(FailureReport, EachFailureNumberStatesItsOwnReason) {
         std::string reason;
     };
     const Case cases[] = {
-        {Failure::invalid_open, 6412, "the system rejects the name or the open as invalid"},
+        {Failure::invalid_open, 6412,
+         "the system rejects the name or the open, for instance as invalid or for want of room"},
         {Failure::name_in_use, 6413, "the name is already in use by another open file"},
         {Failure::access_denied, 6414,
-         "access denied: the name is a directory or may not be opened"},
+         "access denied: the name is a directory, or may not be opened or created"},
         {Failure::file_appeared, 6415, "a file of that name appeared while it was being created"},
         {Failure::not_found, 6416, "no such file or directory, or a link that leads to no file"},
         {Failure::no_handle, 6417, "too many open files"},
-        {Failure::write_refused, 6421, "access denied while writing"},
-        {Failure::no_room, 6422, "no room left on the device"},
+        {Failure::write_refused, 6421,
+         "writing refused: the file could only be opened for reading, or the system refuses the "
+         "write"},
+        {Failure::no_room, 6422,
+         "no room for the data: the device is full, or a quota or a file-size limit is reached"},
         {Failure::write_failed, 6423, "the system could not write the data"},
         {Failure::read_failed, 6500, "the system could not read the file"},
         {Failure::no_memory, 6700, "not enough memory"},

@@ -4,17 +4,24 @@ namespace tolvane {
 
 Piece reason(Failure failure) {
     switch (failure) {
-        case Failure::invalid_open: return "the system rejects the name or the open as invalid";
+        case Failure::invalid_open:
+            return "the system rejects the name or the open, for instance as invalid or for want "
+                   "of "
+                   "room";
         case Failure::name_in_use: return "the name is already in use by another open file";
         case Failure::access_denied:
-            return "access denied: the name is a directory or may not be opened";
+            return "access denied: the name is a directory, or may not be opened or created";
         case Failure::file_appeared:
             return "a file of that name appeared while it was being created";
         case Failure::not_found:
             return "no such file or directory, or a link that leads to no file";
         case Failure::no_handle: return "too many open files";
-        case Failure::write_refused: return "access denied while writing";
-        case Failure::no_room: return "no room left on the device";
+        case Failure::write_refused:
+            return "writing refused: the file could only be opened for reading, or the system "
+                   "refuses the write";
+        case Failure::no_room:
+            return "no room for the data: the device is full, or a quota or a file-size limit is "
+                   "reached";
         case Failure::write_failed: return "the system could not write the data";
         case Failure::read_failed: return "the system could not read the file";
         case Failure::no_memory: return "not enough memory";

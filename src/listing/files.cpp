@@ -163,14 +163,20 @@ void Files::refuse_same_file(std::int16_t unit, const FileStatus& existing, Piec
             report_failure(console_, Failure::name_in_use, Operation::open, {name});
         }
     }
+    if (unit != k_result_unit) return;
     // Standard output redirected into the result file would mix the console
-    // lines with the records. A device such as the null device can take
-    // both without harm, so only a regular file counts.
-    if (unit == k_result_unit && existing.kind == FileKind::regular) {
-        FileStatus output = platform().status(platform().standard_output());
-        if (output.kind == FileKind::regular && same_file(output, existing)) {
-            report_failure(console_, Failure::name_in_use, Operation::open, {name});
-        }
+    // lines with the records, and a result FIFO that is the pipe of the
+    // tool's own standard input or output would take the records where
+    // they are lost or mixed with the console lines (and a writer of the
+    // input that never ends would keep the run waiting). A device such as
+    // the null device can take anything without harm, so only a regular
+    // file and a FIFO count.
+    bool fifo = existing.kind == FileKind::fifo;
+    if (existing.kind != FileKind::regular && !fifo) return;
+    Platform& system = platform();
+    if (same_file(system.status(system.standard_output()), existing) ||
+        (fifo && same_file(system.status(system.standard_input()), existing))) {
+        report_failure(console_, Failure::name_in_use, Operation::open, {name});
     }
 }
 
@@ -183,10 +189,18 @@ void Files::connect(Connection& connection, Creation creation, std::span<const A
         if (opened.error == SystemError::none) {
             OwnedHandle file(platform(), opened.handle);
             FileStatus identity = platform().status(opened.handle);
+            // A device that the system knows only by its name (a Windows
+            // serial port, say) has no identity but the name's.
+            if (identity.device == 0 && identity.inode == 0) {
+                identity = platform().status(system_name);
+            }
             connection.connect_file(std::move(file), identity, creation == Creation::exclusive);
             return;
         }
         last = opened.error;
+        // Without a free handle no other access can be had either, and a
+        // further attempt would meet whatever this one made.
+        if (last == SystemError::no_handle) break;
     }
     // The reason the last attempt was refused chooses the report.
     report_failure(console_, open_failure(last), Operation::open, {connection.name()});

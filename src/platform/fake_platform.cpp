@@ -32,6 +32,7 @@ FileStatus FakePlatform::status(std::string_view name) {
     status.kind = found->second.directory ? FileKind::directory
                   : found->second.device  ? FileKind::other
                                           : FileKind::regular;
+    status.device = found->second.device_number;
     status.inode = found->second.inode;
     return status;
 }

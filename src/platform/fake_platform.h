@@ -29,6 +29,7 @@ public:
         std::size_t capacity = static_cast<std::size_t>(-1);  // a full device beyond this
         SystemError beyond_capacity = SystemError::no_room;    // what a write past it meets
         std::uint64_t inode = 0;
+        std::uint64_t device_number = 0;  // with `inode`, the file's identity
     };
 
     FakePlatform();

@@ -34,12 +34,18 @@ enum class Creation { existing_only, exclusive };
 /// The kinds of file the tool treats differently.
 enum class FileKind { regular, directory, fifo, other };
 
+/// The `device` of a Windows device known by its reserved name: no volume
+/// serial number, which has 32 bits, is ever this.
+inline constexpr std::uint64_t k_reserved_device = std::uint64_t{1} << 32;
+
 /// What the system reports of a name or an open handle.
 struct FileStatus {
     bool exists = false;
     FileKind kind = FileKind::other;
     // With `inode`, says whether two names are one file; both 0 when the
-    // system gives the file no identity (a Windows device or pipe).
+    // system gives the file no identity (a Windows pipe or NUL). A Windows
+    // device that the system reserves a name for (AUX, COM1, ...) is known
+    // by that name: `k_reserved_device` with the name's place in the list.
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
 };
@@ -74,9 +80,10 @@ public:
     virtual FileStatus status(Handle handle) = 0;
 
     /// Opens `name` with `access` as a handle that is none of the standard
-    /// streams' numbers; never opens a directory; `exclusive` creates a new
-    /// file with permission bits 0644 (less the umask) or fails, and never
-    /// creates one through a symbolic link.
+    /// streams' numbers, or fails with `no_handle` (removing again a file it
+    /// created) when it can have none; never opens a directory; `exclusive`
+    /// creates a new file with permission bits 0644 (less the umask) or
+    /// fails, and never creates one through a symbolic link.
     virtual OpenResult open(std::string_view name, Access access, Creation creation) = 0;
 
     /// Reads up to `size` bytes, waiting for a handle in non-blocking mode;

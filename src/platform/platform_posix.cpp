@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/posix_created_file.h"
 #include "platform/posix_errors.h"
 
 namespace tolvane {
@@ -67,13 +68,19 @@ SystemError creation_refused(const std::string& path) {
 /// one of them closed, the tool would otherwise get that number for a file
 /// of its own, and a failure report meant for standard error would be
 /// written into the listing or the result.
-OpenResult above_standard_streams(int opened) {
+OpenResult above_standard_streams(int opened, const std::string& path, Creation creation) {
     if (opened > STDERR_FILENO) return OpenResult{Handle{opened}, SystemError::none};
     int moved = ::fcntl(opened, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-    int error = errno;
+    if (moved >= 0) {
+        ::close(opened);
+        return OpenResult{Handle{moved}, SystemError::none};
+    }
+    // No number above 2 is free (EMFILE), or the limit on open files leaves
+    // none (EINVAL): the open has no handle to give. A file it created goes
+    // again, so that the run leaves nothing behind that it did not report.
+    if (creation == Creation::exclusive) remove_while_held(path.c_str(), opened);
     ::close(opened);
-    if (moved < 0) return OpenResult{Handle{}, from_errno(error)};
-    return OpenResult{Handle{moved}, SystemError::none};
+    return OpenResult{Handle{}, SystemError::no_handle};
 }
 
 /// The tool's system on Linux and other POSIX systems.
@@ -156,7 +163,7 @@ OpenResult PosixPlatform::open(std::string_view name, Access access, Creation cr
         ::close(opened);
         return OpenResult{Handle{}, SystemError::access_denied};
     }
-    return above_standard_streams(opened);
+    return above_standard_streams(opened, path, creation);
 }
 
 TransferResult PosixPlatform::read(Handle handle, char* buffer, std::size_t size) {

@@ -1,7 +1,9 @@
-// The POSIX system layer: how errno values become the tool's terms, and
-// the retries a signal's interruption needs.
+// The POSIX system layer: how errno values become the tool's reports, the
+// removal of a file whose open failed, and the retries a signal's
+// interruption needs.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -11,52 +13,101 @@
 #include <string>
 #include <thread>
 
+#include "console/report.h"
 #include "platform/platform.h"
+#include "platform/posix_created_file.h"
 #include "platform/posix_errors.h"
 
 namespace tolvane {
 namespace {
 
-TEST(PosixErrors, EachErrnoHasItsTerm) {
+// Each errno value, as an open, a write, the cut before the first record
+// and a close meet it, and the failure that each then reports: the table
+// of system errors in the README.
+TEST(PosixErrors, EachErrnoGivesItsFailureInEachOperation) {
+    constexpr Failure k_6412 = Failure::invalid_open;
+    constexpr Failure k_6414 = Failure::access_denied;
+    constexpr Failure k_6415 = Failure::file_appeared;
+    constexpr Failure k_6416 = Failure::not_found;
+    constexpr Failure k_6417 = Failure::no_handle;
+    constexpr Failure k_6421 = Failure::write_refused;
+    constexpr Failure k_6422 = Failure::no_room;
+    constexpr Failure k_6423 = Failure::write_failed;
+    constexpr Failure k_6700 = Failure::no_memory;
     const struct {
         int error;
-        SystemError from_errno;
-        SystemError of_write;
-        SystemError of_cut;
+        Failure open;
+        Failure write;
+        Failure cut;
+        Failure close;
     } cases[] = {
-        {0, SystemError::none, SystemError::none, SystemError::none},
-        {ENOENT, SystemError::not_found, SystemError::not_found, SystemError::not_found},
-        {ENOTDIR, SystemError::not_found, SystemError::not_found, SystemError::not_found},
-        {EACCES, SystemError::access_denied, SystemError::access_denied,
-         SystemError::access_denied},
-        {EPERM, SystemError::access_denied, SystemError::access_denied, SystemError::access_denied},
-        {EISDIR, SystemError::access_denied, SystemError::access_denied,
-         SystemError::access_denied},
-        {EROFS, SystemError::access_denied, SystemError::access_denied, SystemError::access_denied},
-        {ETXTBSY, SystemError::access_denied, SystemError::access_denied,
-         SystemError::access_denied},
-        {EEXIST, SystemError::already_exists, SystemError::already_exists,
-         SystemError::already_exists},
-        {EMFILE, SystemError::no_handle, SystemError::no_handle, SystemError::no_handle},
-        {ENFILE, SystemError::no_handle, SystemError::no_handle, SystemError::no_handle},
+        {ENOENT, k_6416, k_6423, k_6423, k_6423},
+        {ENOTDIR, k_6416, k_6423, k_6423, k_6423},
+        {EACCES, k_6414, k_6421, k_6421, k_6421},
+        {EPERM, k_6414, k_6421, k_6421, k_6421},
+        {EISDIR, k_6414, k_6421, k_6421, k_6421},
+        {EROFS, k_6414, k_6421, k_6421, k_6421},
+        {ETXTBSY, k_6414, k_6421, k_6421, k_6421},
+        {EEXIST, k_6415, k_6423, k_6423, k_6423},
+        {EMFILE, k_6417, k_6423, k_6423, k_6423},
+        {ENFILE, k_6417, k_6423, k_6423, k_6423},
         // A handle open for reading only: write says EBADF, ftruncate EBADF or EINVAL.
-        {EINVAL, SystemError::invalid, SystemError::invalid, SystemError::access_denied},
-        {EBADF, SystemError::other, SystemError::access_denied, SystemError::access_denied},
-        {ELOOP, SystemError::invalid, SystemError::invalid, SystemError::invalid},
-        {ENAMETOOLONG, SystemError::invalid, SystemError::invalid, SystemError::invalid},
-        {ENOSPC, SystemError::no_room, SystemError::no_room, SystemError::no_room},
-        {EDQUOT, SystemError::no_room, SystemError::no_room, SystemError::no_room},
-        {EFBIG, SystemError::no_room, SystemError::no_room, SystemError::no_room},
-        {EPIPE, SystemError::broken_pipe, SystemError::broken_pipe, SystemError::broken_pipe},
-        {ENOMEM, SystemError::no_memory, SystemError::no_memory, SystemError::no_memory},
-        {EIO, SystemError::other, SystemError::other, SystemError::other},
+        {EBADF, k_6412, k_6421, k_6421, k_6423},
+        {EINVAL, k_6412, k_6423, k_6421, k_6423},
+        {ELOOP, k_6412, k_6423, k_6423, k_6423},
+        {ENAMETOOLONG, k_6412, k_6423, k_6423, k_6423},
+        // A full device, a quota or a file-size limit: at an open, the
+        // creation of a file finds no room (or no inode) for it.
+        {ENOSPC, k_6412, k_6422, k_6422, k_6422},
+        {EDQUOT, k_6412, k_6422, k_6422, k_6422},
+        {EFBIG, k_6412, k_6422, k_6422, k_6422},
+        {EPIPE, k_6412, k_6423, k_6423, k_6423},
+        {ENOMEM, k_6700, k_6423, k_6423, k_6423},
+        // Anything else, such as a socket opened by name (ENXIO).
+        {EIO, k_6412, k_6423, k_6423, k_6423},
+        {ENXIO, k_6412, k_6423, k_6423, k_6423},
     };
+    EXPECT_EQ(SystemError::none, from_errno(0));
+    EXPECT_EQ(SystemError::none, write_error(0));
+    EXPECT_EQ(SystemError::none, cut_error(0));
     for (const auto& c : cases) {
         SCOPED_TRACE(std::strerror(c.error));
-        EXPECT_EQ(c.from_errno, from_errno(c.error));
-        EXPECT_EQ(c.of_write, write_error(c.error));
-        EXPECT_EQ(c.of_cut, cut_error(c.error));
+        EXPECT_EQ(c.open, open_failure(from_errno(c.error)));
+        EXPECT_EQ(c.write, write_failure(write_error(c.error)));
+        EXPECT_EQ(c.cut, write_failure(cut_error(c.error)));
+        EXPECT_EQ(c.close, write_failure(from_errno(c.error)));
     }
+}
+
+// A file whose open failed after creating it is removed only while its
+// name still leads to it: never a file or a link that another program put
+// in its place meanwhile.
+TEST(PosixCreatedFile, RemovedOnlyWhileTheNameLeadsToIt) {
+    char pattern[] = "/tmp/tolvane-created-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(pattern));
+    const std::string name = std::string(pattern) + "/ab.fr";
+    const std::string aside = std::string(pattern) + "/aside";
+    struct stat info {};
+    for (int replaced = 0; replaced < 3; ++replaced) {
+        SCOPED_TRACE(replaced);
+        int held = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(held, 0);
+        if (replaced == 1) {
+            // Another file now has the name.
+            ASSERT_EQ(0, ::rename(name.c_str(), aside.c_str()));
+            ::close(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644));
+        } else if (replaced == 2) {
+            // A link to the held file now has the name.
+            ASSERT_EQ(0, ::rename(name.c_str(), aside.c_str()));
+            ASSERT_EQ(0, ::symlink(aside.c_str(), name.c_str()));
+        }
+        EXPECT_EQ(replaced == 0, remove_while_held(name.c_str(), held));
+        EXPECT_EQ(replaced == 0 ? -1 : 0, ::lstat(name.c_str(), &info));
+        ::close(held);
+        ::unlink(name.c_str());
+        ::unlink(aside.c_str());
+    }
+    ::rmdir(pattern);
 }
 
 void on_alarm(int) {}

@@ -6,6 +6,7 @@
 
 #include "platform/platform.h"
 #include "platform/program_name.h"
+#include "platform/win32_device_names.h"
 #include "platform/win32_errors.h"
 
 namespace tolvane {
@@ -87,13 +88,11 @@ HANDLE open_for_query(const std::string& path) {
 }
 
 /// Why an exclusive creation met a name that exists: a symbolic link that
-/// leads to no file is no file that came into being.
+/// leads to no file is no file that came into being, nor is a loop of
+/// links (1921), so the error that the name gives is handed on.
 SystemError creation_refused(const std::string& path) {
     HANDLE target = open_for_query(path);
-    if (target == INVALID_HANDLE_VALUE) {
-        SystemError error = last_error();
-        return error == SystemError::not_found ? error : SystemError::already_exists;
-    }
+    if (target == INVALID_HANDLE_VALUE) return last_error();
     CloseHandle(target);
     return SystemError::already_exists;
 }
@@ -153,17 +152,33 @@ Win32Platform::Win32Platform()
 FileStatus Win32Platform::status(std::string_view name) {
     std::string path(name);
     DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return FileStatus{};
+    // Only a name that is not found counts as missing. Wine gives 87 for a
+    // FIFO or a link to a device, and 1921 for a loop of links: such a name
+    // is there, and the open decides what it is.
+    if (attributes == INVALID_FILE_ATTRIBUTES && last_error() == SystemError::not_found) {
+        return FileStatus{};
+    }
     HANDLE handle = open_for_query(path);
     if (handle == INVALID_HANDLE_VALUE) {
-        // The name has attributes but no identity the tool can learn.
+        // The name is there but has no identity the tool can learn.
         FileStatus status;
         status.exists = true;
-        bool directory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-        status.kind = directory ? FileKind::directory : FileKind::regular;
+        if (attributes != INVALID_FILE_ATTRIBUTES) {
+            bool directory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+            status.kind = directory ? FileKind::directory : FileKind::regular;
+        }
         return status;
     }
     FileStatus status = status_of(handle);
+    // Windows takes a reserved name with any extension for its device, so
+    // `aux.lst` and `aux.fr` are one serial port, which has no identity of
+    // its own: its name is its identity.
+    if (GetFileType(handle) == FILE_TYPE_CHAR) {
+        if (std::optional<std::size_t> reserved = reserved_device_name(name)) {
+            status.device = k_reserved_device;
+            status.inode = *reserved + 1;
+        }
+    }
     CloseHandle(handle);
     return status;
 }

@@ -1,69 +1,111 @@
-// The Win32 system layer: how Win32 error codes become the tool's terms,
-// and what the real system does with the tool's handles.
+// The Win32 system layer: how Win32 error codes become the tool's reports,
+// the names Windows reserves for devices, and what the real system does
+// with the tool's handles.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
+#include "console/report.h"
 #include "platform/platform.h"
+#include "platform/win32_device_names.h"
 #include "platform/win32_errors.h"
 
 namespace tolvane {
 namespace {
 
-TEST(Win32Errors, EachErrorHasItsTerm) {
+// Each Win32 error, as an open, a write, the cut before the first record
+// and a close meet it, and the failure that each then reports: the table
+// of system errors in the README.
+TEST(Win32Errors, EachErrorGivesItsFailureInEachOperation) {
+    constexpr Failure k_6412 = Failure::invalid_open;
+    constexpr Failure k_6414 = Failure::access_denied;
+    constexpr Failure k_6415 = Failure::file_appeared;
+    constexpr Failure k_6416 = Failure::not_found;
+    constexpr Failure k_6417 = Failure::no_handle;
+    constexpr Failure k_6421 = Failure::write_refused;
+    constexpr Failure k_6422 = Failure::no_room;
+    constexpr Failure k_6423 = Failure::write_failed;
+    constexpr Failure k_6700 = Failure::no_memory;
     const struct {
         std::uint32_t error;
-        SystemError plain;
-        SystemError of_write;
-        SystemError of_cut;
+        Failure open;
+        Failure write;
+        Failure cut;
+        Failure close;
     } cases[] = {
-        {0, SystemError::none, SystemError::none, SystemError::none},
-        {ERROR_FILE_NOT_FOUND, SystemError::not_found, SystemError::not_found,
-         SystemError::not_found},
-        {ERROR_PATH_NOT_FOUND, SystemError::not_found, SystemError::not_found,
-         SystemError::not_found},
-        {ERROR_ACCESS_DENIED, SystemError::access_denied, SystemError::access_denied,
-         SystemError::access_denied},
-        {ERROR_SHARING_VIOLATION, SystemError::access_denied, SystemError::access_denied,
-         SystemError::access_denied},
-        {ERROR_LOCK_VIOLATION, SystemError::access_denied, SystemError::access_denied,
-         SystemError::access_denied},
+        {ERROR_FILE_NOT_FOUND, k_6416, k_6423, k_6423, k_6423},
+        {ERROR_PATH_NOT_FOUND, k_6416, k_6423, k_6423, k_6423},
+        {ERROR_ACCESS_DENIED, k_6414, k_6421, k_6421, k_6421},
+        // Another program holds the file without sharing it, or locks a part.
+        {ERROR_SHARING_VIOLATION, k_6414, k_6421, k_6421, k_6421},
+        {ERROR_LOCK_VIOLATION, k_6414, k_6421, k_6421, k_6421},
         // A standard stream closed at the start: the write is refused.
-        {ERROR_INVALID_HANDLE, SystemError::other, SystemError::access_denied,
-         SystemError::access_denied},
-        {ERROR_FILE_EXISTS, SystemError::already_exists, SystemError::already_exists,
-         SystemError::already_exists},
-        {ERROR_ALREADY_EXISTS, SystemError::already_exists, SystemError::already_exists,
-         SystemError::already_exists},
-        {ERROR_TOO_MANY_OPEN_FILES, SystemError::no_handle, SystemError::no_handle,
-         SystemError::no_handle},
-        {ERROR_INVALID_NAME, SystemError::invalid, SystemError::invalid, SystemError::invalid},
-        {ERROR_BAD_PATHNAME, SystemError::invalid, SystemError::invalid, SystemError::invalid},
-        {ERROR_FILENAME_EXCED_RANGE, SystemError::invalid, SystemError::invalid,
-         SystemError::invalid},
+        {ERROR_INVALID_HANDLE, k_6412, k_6421, k_6421, k_6423},
+        {ERROR_FILE_EXISTS, k_6415, k_6423, k_6423, k_6423},
+        {ERROR_ALREADY_EXISTS, k_6415, k_6423, k_6423, k_6423},
+        {ERROR_TOO_MANY_OPEN_FILES, k_6417, k_6423, k_6423, k_6423},
+        {ERROR_INVALID_NAME, k_6412, k_6423, k_6423, k_6423},
+        {ERROR_BAD_PATHNAME, k_6412, k_6423, k_6423, k_6423},
+        {ERROR_FILENAME_EXCED_RANGE, k_6412, k_6423, k_6423, k_6423},
+        // A loop of links.
+        {ERROR_CANT_RESOLVE_FILENAME, k_6412, k_6423, k_6423, k_6423},
         // SetEndOfFile on a handle open for reading only says 87.
-        {ERROR_INVALID_PARAMETER, SystemError::invalid, SystemError::invalid,
-         SystemError::access_denied},
-        {ERROR_DISK_FULL, SystemError::no_room, SystemError::no_room, SystemError::no_room},
-        {ERROR_HANDLE_DISK_FULL, SystemError::no_room, SystemError::no_room, SystemError::no_room},
-        {ERROR_BROKEN_PIPE, SystemError::broken_pipe, SystemError::broken_pipe,
-         SystemError::broken_pipe},
-        {ERROR_NO_DATA, SystemError::broken_pipe, SystemError::broken_pipe,
-         SystemError::broken_pipe},
-        {ERROR_PIPE_NOT_CONNECTED, SystemError::broken_pipe, SystemError::broken_pipe,
-         SystemError::broken_pipe},
-        {ERROR_NOT_ENOUGH_MEMORY, SystemError::no_memory, SystemError::no_memory,
-         SystemError::no_memory},
-        {ERROR_OUTOFMEMORY, SystemError::no_memory, SystemError::no_memory, SystemError::no_memory},
-        {ERROR_NOT_READY, SystemError::other, SystemError::other, SystemError::other},
-        {ERROR_CRC, SystemError::other, SystemError::other, SystemError::other},
+        {ERROR_INVALID_PARAMETER, k_6412, k_6423, k_6421, k_6423},
+        {ERROR_DISK_FULL, k_6412, k_6422, k_6422, k_6422},
+        {ERROR_HANDLE_DISK_FULL, k_6412, k_6422, k_6422, k_6422},
+        {ERROR_BROKEN_PIPE, k_6412, k_6423, k_6423, k_6423},
+        {ERROR_NO_DATA, k_6412, k_6423, k_6423, k_6423},
+        {ERROR_PIPE_NOT_CONNECTED, k_6412, k_6423, k_6423, k_6423},
+        {ERROR_NOT_ENOUGH_MEMORY, k_6700, k_6423, k_6423, k_6423},
+        {ERROR_OUTOFMEMORY, k_6700, k_6423, k_6423, k_6423},
+        // Anything else, such as a drive that is not ready.
+        {ERROR_NOT_READY, k_6412, k_6423, k_6423, k_6423},
+        {ERROR_CRC, k_6412, k_6423, k_6423, k_6423},
     };
+    EXPECT_EQ(SystemError::none, from_win32_error(0));
+    EXPECT_EQ(SystemError::none, win32_write_error(0));
+    EXPECT_EQ(SystemError::none, win32_cut_error(0));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);
-        EXPECT_EQ(c.plain, from_win32_error(c.error));
-        EXPECT_EQ(c.of_write, win32_write_error(c.error));
-        EXPECT_EQ(c.of_cut, win32_cut_error(c.error));
+        EXPECT_EQ(c.open, open_failure(from_win32_error(c.error)));
+        EXPECT_EQ(c.write, write_failure(win32_write_error(c.error)));
+        EXPECT_EQ(c.cut, write_failure(win32_cut_error(c.error)));
+        EXPECT_EQ(c.close, write_failure(from_win32_error(c.error)));
+    }
+}
+
+// Windows takes the names it reserves for devices with any extension and
+// in any case; a listing and a result of the same such name are one device.
+TEST(Win32DeviceNames, NamesReducedToAReservedOne) {
+    const struct {
+        const char* path;
+        std::optional<std::size_t> place;
+    } cases[] = {
+        {"AUX", 0},
+        {"aux.lst", 0},
+        {"Aux.fr", 0},
+        {"prn.x.y", 1},
+        {"com1.lst", 2},
+        {"COM9", 10},
+        {"lpt1.fr", 11},
+        {"LPT9.lst", 19},
+        {"sub\\aux.lst", 0},
+        {"sub/com1  .fr", 2},
+        {"C:aux", 0},
+        // No device, or one with rules of its own.
+        {"nul.lst", std::nullopt},
+        {"con.lst", std::nullopt},
+        {"com0.lst", std::nullopt},
+        {"com10.lst", std::nullopt},
+        {"auxx.lst", std::nullopt},
+        {"aux\\ab.lst", std::nullopt},
+        {"xaux.lst", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.place, reserved_device_name(c.path)) << c.path;
     }
 }
 

@@ -17,11 +17,13 @@ SystemError from_win32_error(std::uint32_t error) {
         case ERROR_FILE_EXISTS:
         case ERROR_ALREADY_EXISTS: return SystemError::already_exists;
         case ERROR_TOO_MANY_OPEN_FILES: return SystemError::no_handle;
-        // Characters a Windows name may not hold (a tab, `*?<>|"`), a bad
-        // path, a name too long, or a request the handle does not allow.
+        // Characters a Windows name may not hold (control bytes, `*?<>|"`),
+        // a bad path, a name too long, a name that cannot be resolved (a
+        // loop of links), or a request the handle does not allow.
         case ERROR_INVALID_NAME:
         case ERROR_BAD_PATHNAME:
         case ERROR_FILENAME_EXCED_RANGE:
+        case ERROR_CANT_RESOLVE_FILENAME:
         case ERROR_INVALID_PARAMETER: return SystemError::invalid;
         case ERROR_DISK_FULL:
         case ERROR_HANDLE_DISK_FULL: return SystemError::no_room;

@@ -1,0 +1,93 @@
+// Files that are the tool's own standard streams: a result that is the
+// pipe of standard input or output is refused, a listing that standard
+// output is appended to is read as usual, and a socket is read as the
+// console, not through a link to standard input.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "reports.h"
+#include "run_tool.h"
+
+namespace tolvane_test {
+namespace {
+
+const std::string k_listing = "\fPAGE 1\r\n     1  hello\r\n     2  world\r\n";
+const std::string k_announced_ab = "Result will be stored in ab.fr\r\n";
+
+void link_to(const ScratchDirectory& scratch, const std::string& target, const std::string& name) {
+    if (symlink(target.c_str(), (scratch / name).c_str()) != 0) ADD_FAILURE() << "symlink " << name;
+}
+
+// Records written into the tool's own input pipe are lost (and a writer
+// of the input that never ends would keep the run waiting); records in
+// its output pipe are mixed with the console lines. Either is a name in
+// use, as a regular result file that is standard output is.
+TEST(OwnStreams, ResultThatIsAPipeOfTheToolIsRefused) {
+    auto with_result_linked_to = [](const std::string& target) {
+        return [target](const ScratchDirectory& s) {
+            s.write("ab.lst", k_listing);
+            link_to(s, target, "ab.fr");
+        };
+    };
+    const FailureCase cases[] = {
+        {"result is standard input, a pipe",
+         with_result_linked_to("/dev/stdin"),
+         {.arguments = {"ab.x"}, .input = "hi\n", .input_through_pipe = true, .timeout_seconds = 5},
+         k_announced_ab,
+         open_report("20", "6413", "ab.fr"),
+         {{"ab.lst", k_listing}, {"ab.fr", "-> /dev/stdin"}}},
+        // The output pipe is read as the run's output.
+        {"result is standard output, a pipe",
+         with_result_linked_to("/dev/stdout"),
+         {.arguments = {"ab.x"}, .nonblocking_pipes = true, .timeout_seconds = 5},
+         k_announced_ab,
+         open_report("20", "6413", "ab.fr"),
+         {{"ab.lst", k_listing}, {"ab.fr", "-> /dev/stdout"}}},
+    };
+    for (const FailureCase& c : cases) check_failure(c);
+}
+
+// Reading a file that standard output is appended to is harmless: the
+// listing is read as usual, the announcement among its lines.
+TEST(OwnStreams, ListingThatStandardOutputIsAppendedToIsRead) {
+    ScratchDirectory scratch;
+    scratch.write("ab.lst", k_listing);
+    RunResult result = run_tool(
+        scratch.path(),
+        {.arguments = {"ab.x"}, .output_appends = true, .output_path = scratch / "ab.lst"});
+    EXPECT_EQ("", result.errors);
+    EXPECT_EQ(0, result.status);
+    EXPECT_EQ(escaped(k_listing + k_announced_ab + "Ok.\r\n\r\n"), escaped(scratch.read("ab.lst")));
+    EXPECT_EQ("hello\r\nworld\r\n", scratch.read("ab.fr"));
+}
+
+// Linux does not open a socket by a name such as /dev/stdin (ENXIO), so a
+// link to standard input serves for a pipe or a file only; `con.x` reads a
+// socket as it reads any standard input.
+TEST(OwnStreams, SocketAsStandardInput) {
+    check_failure({"listing is a link to standard input, a socket",
+                   [](const ScratchDirectory& s) { link_to(s, "/dev/stdin", "ab.lst"); },
+                   {.arguments = {"ab.x"},
+                    .input = k_listing,
+                    .input_through_socket = true,
+                    .timeout_seconds = 5},
+                   k_announced_ab,
+                   open_report("19", "6412", "ab.lst"),
+                   {{"ab.lst", "-> /dev/stdin"}}});
+
+    ScratchDirectory scratch;
+    RunResult result = run_tool(scratch.path(), {.arguments = {"con.x"},
+                                                 .input = "     1   hello\r\n     2   world\r\n",
+                                                 .input_through_socket = true,
+                                                 .timeout_seconds = 5});
+    EXPECT_EQ("", result.errors);
+    EXPECT_EQ(0, result.status);
+    EXPECT_EQ(escaped("Result will be stored in con.fr\r\nhello\r\nworld\r\nOk.\r\n\r\n"),
+              escaped(result.output));
+    EXPECT_TRUE(scratch.contents().empty());
+}
+
+}  // namespace
+}  // namespace tolvane_test

@@ -1,0 +1,122 @@
+// Names under wine that lead to what only the host system has, and the
+// names Windows reserves for its devices. A Windows program cannot make a
+// symbolic link or a FIFO on the host, so the host's shell, which wine can
+// start, makes them; on Windows itself those cases are skipped.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "reports.h"
+#include "run_tool.h"
+
+namespace tolvane_test {
+namespace {
+
+const std::string k_listing = "\fPAGE 1\r\n     1  x\r\n";
+
+std::string announced(const std::string& stem) {
+    return "Result will be stored in " + stem + ".fr\r\n";
+}
+
+/// The POSIX shell of the system wine runs on.
+constexpr const char* k_host_shell = "Z:\\bin\\sh";
+
+bool host_shell_available() {
+    return GetFileAttributesA(k_host_shell) != INVALID_FILE_ATTRIBUTES;
+}
+
+/// Runs `commands` (no double quote among them) with the host's shell in
+/// `directory`, and waits until they are done.
+void on_host(const ScratchDirectory& directory, const std::string& commands) {
+    const std::string marker = ".made-on-host";
+    std::string command_line = "sh -c \"" + commands + " && : > " + marker + "\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(k_host_shell, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        directory.path().c_str(), &startup, &process)) {
+        ADD_FAILURE() << "cannot start the host's shell";
+        return;
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    // Wine does not wait for a host process, so the shell leaves a file
+    // behind when it is done.
+    for (int tries = 0; tries < 1000; ++tries) {
+        if (DeleteFileA((directory / marker).c_str())) return;
+        Sleep(10);
+    }
+    ADD_FAILURE() << "the host's shell did not finish: " << commands;
+}
+
+// Windows cannot resolve a name in a loop of links (1921): the name is
+// invalid, as on Linux, not a file that appeared while it was created.
+// Wine lists no link that it cannot resolve, so the files left behind show
+// without them.
+TEST(WindowsLinks, LoopsOfLinksAreInvalidNames) {
+    if (!host_shell_available()) GTEST_SKIP() << "no host shell: not under wine";
+    const FailureCase cases[] = {
+        {"listing is a link to itself",
+         [](const ScratchDirectory& s) { on_host(s, "ln -s ab.lst ab.lst"); },
+         {.arguments = {"ab.x"}},
+         announced("ab"),
+         open_report("19", "6412", "ab.lst"),
+         {}},
+        {"result is a loop of two links",
+         [](const ScratchDirectory& s) {
+             s.write("ab.lst", k_listing);
+             on_host(s, "ln -s zz ab.fr && ln -s ab.fr zz");
+         },
+         {.arguments = {"ab.x"}},
+         announced("ab"),
+         open_report("20", "6412", "ab.fr"),
+         {{"ab.lst", k_listing}}},
+    };
+    for (const FailureCase& c : cases) check_failure(c);
+}
+
+// Wine gives no attributes (87) for a FIFO or a link to a device, yet
+// opens them: the open decides, and the listing is read. Wine's server
+// opens the names for the tool: a FIFO without waiting for a writer, and
+// /dev/stdin as its own standard input, /dev/null; so each gives an empty
+// listing.
+TEST(WindowsLinks, ListingsWithoutAttributesAreRead) {
+    if (!host_shell_available()) GTEST_SKIP() << "no host shell: not under wine";
+    for (const char* made :
+         {"ln -s /dev/null ab.lst", "ln -s /dev/stdin ab.lst", "mkfifo ab.lst"}) {
+        SCOPED_TRACE(made);
+        ScratchDirectory scratch;
+        on_host(scratch, made);
+        RunResult result = run_tool(scratch.path(), {.arguments = {"ab.x"}, .timeout_seconds = 10});
+        EXPECT_EQ(escaped(announced("ab") + "Ok.\r\n\r\n"), escaped(result.output));
+        EXPECT_EQ("", escaped(result.errors));
+        EXPECT_EQ(0, result.status);
+        EXPECT_TRUE(scratch.exists("ab.fr"));
+        EXPECT_EQ("", scratch.read("ab.fr"));
+    }
+}
+
+// Windows takes `aux.lst` and `aux.fr` alike for the serial port AUX: a
+// listing and a result of one reserved device name are one device, which
+// the listing's read would wait on for ever.
+TEST(WindowsDevices, ReservedNamesOfOneDeviceAreOneFile) {
+    HANDLE port = CreateFileA("aux.lst", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (port == INVALID_HANDLE_VALUE) GTEST_SKIP() << "no serial port behind AUX here";
+    CloseHandle(port);
+    // Without a full stop the stem is the first 8 characters, blanks
+    // included, so these are no device words for the tool itself.
+    for (std::string name : {"aux", "com1", "Aux"}) {
+        std::string stem = name + std::string(8 - name.size(), ' ');
+        check_failure({name,
+                       nullptr,
+                       {.arguments = {name}, .timeout_seconds = 10},
+                       announced(stem),
+                       open_report("20", "6413", name + ".fr"),
+                       {}});
+    }
+}
+
+}  // namespace
+}  // namespace tolvane_test
