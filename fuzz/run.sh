@@ -32,7 +32,7 @@ work=build-fuzz/$name
 mkdir -p "$work/corpus" "fuzz/regressions/$name"
 # Known findings first, then a fresh run from the seeds.
 if compgen -G "fuzz/regressions/$name/*" >/dev/null; then
-  "$binary" -runs=0 fuzz/regressions/$name/*
+  "$binary" -runs=0 "fuzz/regressions/$name"/*
 fi
 "$binary" -max_total_time="$seconds" -print_final_stats=1 \
   -artifact_prefix="fuzz/regressions/$name/" "$work/corpus" "fuzz/seeds/$name"
