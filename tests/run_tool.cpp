@@ -14,7 +14,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
 #include <stdexcept>
 #include <thread>
 
@@ -26,18 +25,16 @@ namespace {
 constexpr uid_t k_nobody = 65534;
 
 /// The tool's binary, copied where an unprivileged user can run it: the
-/// build tree may sit under a directory only root can enter.
+/// build tree may sit under a directory only root can enter. The copy is
+/// removed when the test program ends.
 const std::string& reachable_binary() {
+    static const ScratchDirectory place;
     static const std::string path = [] {
-        char pattern[] = "/tmp/tolvane-bin-XXXXXX";
-        if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
-        chmod(pattern, 0755);
-        std::string copy = std::string(pattern) + "/tolvane";
-        std::ofstream out(copy, std::ios::binary);
-        if (!(out << read_file(tool_binary())).flush())
-            throw std::runtime_error("cannot copy the tool");
-        chmod(copy.c_str(), 0755);
-        return copy;
+        // Only its owner may change what the unprivileged runs execute.
+        chmod(place.path().c_str(), 0755);
+        place.write("tolvane", read_file(tool_binary()));
+        chmod((place / "tolvane").c_str(), 0755);
+        return place / "tolvane";
     }();
     return path;
 }
