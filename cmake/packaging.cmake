@@ -1,6 +1,10 @@
-# What `cpack` builds from an install of the tool: a Debian package on
-# Linux, with the binary stripped and the man page gzipped as Debian wants,
-# and a zip of the executable, the README and the HTML man page on Windows.
+# What `cpack` builds from an install of the tool, stripped:
+# - on Linux, `cpack -G DEB` a Debian package and `cpack -G TGZ` a portable
+#   archive of the static tool for systems without dpkg;
+# - on Windows, `cpack -G ZIP` a zip of the executable, the README, the
+#   licence and the HTML man page.
+# Which components each one holds, and what it refuses, is in
+# package_config.cmake.in, which cpack reads for each generator.
 
 set(CPACK_PACKAGE_NAME tolvane)
 set(CPACK_PACKAGE_VENDOR "The tolvane developers")
@@ -24,8 +28,18 @@ endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The tool is linked statically when it can be; otherwise the package
-# needs the C and C++ runtimes it was linked with.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# A static tool needs no library, so there are no dependencies to look up
+# (and neither `file` nor dpkg-shlibdeps is needed); a dynamically linked
+# one needs the C and C++ runtimes it was linked with.
+if(tool_is_static)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+else()
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+endif()
+
+string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" package_processor)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/package_config.cmake.in
+  ${CMAKE_BINARY_DIR}/package_config.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/package_config.cmake)
 
 include(CPack)

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds one libFuzzer harness and runs it for a given time.
+# Builds one libFuzzer harness through the fuzz preset and runs it for a
+# given time.
 #   bash fuzz/run.sh records 600        # ten minutes of the record reader
 #   bash fuzz/run.sh command_line 30    # a short run of the command-line cutting
 # Every file in fuzz/regressions/NAME is run first: findings kept there must
@@ -9,6 +10,10 @@ cd "$(dirname "$0")/.."
 
 name=${1:?harness: records or command_line}
 seconds=${2:-60}
+case "$name" in
+  records | command_line) ;;
+  *) echo "unknown harness: $name (records or command_line)" >&2; exit 2 ;;
+esac
 
 missing=()
 command -v clang++ >/dev/null || missing+=(clang)
@@ -19,27 +24,15 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
 fi
 
-case "$name" in
-  records)
-    # The whole tool over the in-memory system.
-    sources=(src/console/*.cpp src/driver/command_line.cpp src/driver/driver.cpp
-             src/listing/*.cpp src/text/*.cpp src/platform/fake_platform.cpp)
-    sources=($(printf '%s\n' "${sources[@]}" | grep -v '_test\.cpp$')) ;;
-  command_line)
-    sources=(src/driver/command_line.cpp src/text/text_field.cpp) ;;
-  *) echo "unknown harness: $name" >&2; exit 2 ;;
-esac
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz --target "${name}_fuzz"
+binary=build-fuzz/${name}_fuzz
 
 work=build-fuzz/$name
 mkdir -p "$work/corpus" "fuzz/regressions/$name"
-binary=build-fuzz/${name}_fuzz
-clang++ -std=c++20 -O1 -g -Isrc -Wall -Wextra -Werror \
-  -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  "fuzz/${name}_fuzz.cpp" "${sources[@]}" -o "$binary"
-
 # Known findings first, then a fresh run from the seeds.
 if compgen -G "fuzz/regressions/$name/*" >/dev/null; then
-  "$binary" -runs=0 fuzz/regressions/$name/*
+  "$binary" -runs=0 "fuzz/regressions/$name"/*
 fi
 "$binary" -max_total_time="$seconds" -print_final_stats=1 \
   -artifact_prefix="fuzz/regressions/$name/" "$work/corpus" "fuzz/seeds/$name"

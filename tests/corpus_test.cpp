@@ -12,10 +12,11 @@
 namespace tolvane_test {
 namespace {
 
+/// The stem of every listing in the corpus; a directory that cannot be
+/// read throws.
 std::vector<std::string> corpus_cases() {
     std::vector<std::string> names;
-    std::error_code unreadable;
-    for (const auto& entry : std::filesystem::directory_iterator(TOLVANE_CORPUS_DIR, unreadable)) {
+    for (const auto& entry : std::filesystem::directory_iterator(TOLVANE_CORPUS_DIR)) {
         std::string name = entry.path().filename().string();
         const std::string suffix = ".lst";
         if (name.size() > suffix.size() && name.ends_with(suffix)) {
@@ -32,13 +33,16 @@ TEST(Corpus, EveryListingConvertsToItsExpectedResult) {
     const std::string corpus = TOLVANE_CORPUS_DIR;
     for (const std::string& name : cases) {
         SCOPED_TRACE(name);
+        // A listing or an expected result that cannot be read fails its
+        // case: read as nothing, it would pass without testing anything.
+        const std::string listing = read_file(corpus + '/' + name + ".lst");
+        const std::string expected = read_file(corpus + '/' + name + ".expected.fr");
         ScratchDirectory scratch;
-        scratch.write(name + ".lst", read_file(corpus + '/' + name + ".lst"));
+        scratch.write(name + ".lst", listing);
         RunResult result = run_tool(scratch.path(), RunOptions{.arguments = {name + ".x"}});
         EXPECT_EQ("Result will be stored in " + name + ".fr\r\nOk.\r\n\r\n", result.output);
         EXPECT_EQ("", result.errors);
         EXPECT_EQ(0, result.status);
-        std::string expected = read_file(corpus + '/' + name + ".expected.fr");
         std::string actual = scratch.read(name + ".fr");
         auto differ = std::mismatch(expected.begin(), expected.end(), actual.begin(), actual.end());
         EXPECT_TRUE(expected == actual)

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "reports.h"
+#include "run_cases.h"
 #include "run_tool.h"
 
 namespace tolvane_test {
@@ -14,57 +15,64 @@ namespace {
 const std::string k_announced_ab = "Result will be stored in ab.fr\r\n";
 
 TEST(OpenFailures, NamesThatLeadNowhereOrToADirectory) {
-    const FailureCase cases[] = {
+    const RunCase cases[] = {
         {"missing directory",
          nullptr,
          {.arguments = {"no/abc.x"}},
          "Result will be stored in no/abc.fr\r\n",
          open_report("19", "6416", "no/abc.lst"),
+         1,
          {}},
         {"directory as listing",
          [](auto& s) { s.make_directory("ab.lst"); },
          {.arguments = {"ab.x"}},
          k_announced_ab,
          open_report("19", "6414", "ab.lst"),
+         1,
          {{"ab.lst", "<dir>"}}},
         {"directory as result",
          [](auto& s) { s.make_directory("ab.fr"); },
          {.arguments = {"ab.x"}},
          k_announced_ab,
          open_report("20", "6414", "ab.fr"),
+         1,
          {{"ab.lst", ""}, {"ab.fr", "<dir>"}}},
         {"file where a directory should be",
          [](auto& s) { s.write("x", ""); },
          {.arguments = {"x/ab.x"}},
          "Result will be stored in x/ab.fr\r\n",
          open_report("19", "6416", "x/ab.lst"),
+         1,
          {{"x", ""}}},
     };
-    for (const FailureCase& c : cases) check_failure(c);
+    for (const RunCase& c : cases) check_run(c);
 }
 
 TEST(OpenFailures, StandardOutputThatRefusesTheAnnouncement) {
-    const FailureCase cases[] = {
+    const RunCase cases[] = {
         {"standard output a closed pipe",
          nullptr,
-         {.arguments = {"ab.x"}, .output_to_closed_pipe = true},
+         {.arguments = {"ab.x"}, .output_to = StandardOutput::closed_pipe},
          "",
          report("18", "6423", ": WRITE(CON)"),
+         1,
          {}},
         {"standard output closed",
          nullptr,
-         {.arguments = {"ab.x"}, .output_closed = true},
+         {.arguments = {"ab.x"}, .output_to = StandardOutput::closed},
          "",
          report("18", "6421", ": WRITE(CON)"),
+         1,
          {}},
         {"standard output open for reading only",
          nullptr,
-         {.arguments = {"ab.x"}, .output_read_only = true},
+         {.arguments = {"ab.x"}, .output_to = StandardOutput::read_only},
          "",
          report("18", "6421", ": WRITE(CON)"),
+         1,
          {}},
     };
-    for (const FailureCase& c : cases) check_failure(c);
+    for (const RunCase& c : cases) check_run(c);
 }
 
 TEST(OpenFailures, ReportWithStandardErrorClosedHarmsNoFile) {

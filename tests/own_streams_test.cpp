@@ -8,6 +8,7 @@
 #include <string>
 
 #include "reports.h"
+#include "run_cases.h"
 #include "run_tool.h"
 
 namespace tolvane_test {
@@ -31,22 +32,29 @@ TEST(OwnStreams, ResultThatIsAPipeOfTheToolIsRefused) {
             link_to(s, target, "ab.fr");
         };
     };
-    const FailureCase cases[] = {
+    const RunCase cases[] = {
         {"result is standard input, a pipe",
          with_result_linked_to("/dev/stdin"),
-         {.arguments = {"ab.x"}, .input = "hi\n", .input_through_pipe = true, .timeout_seconds = 5},
+         {.arguments = {"ab.x"},
+          .input = "hi\n",
+          .input_from = StandardInput::pipe,
+          .timeout_seconds = 5},
          k_announced_ab,
          open_report("20", "6413", "ab.fr"),
+         1,
          {{"ab.lst", k_listing}, {"ab.fr", "-> /dev/stdin"}}},
         // The output pipe is read as the run's output.
         {"result is standard output, a pipe",
          with_result_linked_to("/dev/stdout"),
-         {.arguments = {"ab.x"}, .nonblocking_pipes = true, .timeout_seconds = 5},
+         {.arguments = {"ab.x"},
+          .output_to = StandardOutput::nonblocking_pipe,
+          .timeout_seconds = 5},
          k_announced_ab,
          open_report("20", "6413", "ab.fr"),
+         1,
          {{"ab.lst", k_listing}, {"ab.fr", "-> /dev/stdout"}}},
     };
-    for (const FailureCase& c : cases) check_failure(c);
+    for (const RunCase& c : cases) check_run(c);
 }
 
 // Reading a file that standard output is appended to is harmless: the
@@ -54,9 +62,9 @@ TEST(OwnStreams, ResultThatIsAPipeOfTheToolIsRefused) {
 TEST(OwnStreams, ListingThatStandardOutputIsAppendedToIsRead) {
     ScratchDirectory scratch;
     scratch.write("ab.lst", k_listing);
-    RunResult result = run_tool(
-        scratch.path(),
-        {.arguments = {"ab.x"}, .output_appends = true, .output_path = scratch / "ab.lst"});
+    RunResult result = run_tool(scratch.path(), {.arguments = {"ab.x"},
+                                                 .output_to = StandardOutput::appended_to_path,
+                                                 .output_path = scratch / "ab.lst"});
     EXPECT_EQ("", result.errors);
     EXPECT_EQ(0, result.status);
     EXPECT_EQ(escaped(k_listing + k_announced_ab + "Ok.\r\n\r\n"), escaped(scratch.read("ab.lst")));
@@ -67,20 +75,21 @@ TEST(OwnStreams, ListingThatStandardOutputIsAppendedToIsRead) {
 // link to standard input serves for a pipe or a file only; `con.x` reads a
 // socket as it reads any standard input.
 TEST(OwnStreams, SocketAsStandardInput) {
-    check_failure({"listing is a link to standard input, a socket",
-                   [](const ScratchDirectory& s) { link_to(s, "/dev/stdin", "ab.lst"); },
-                   {.arguments = {"ab.x"},
-                    .input = k_listing,
-                    .input_through_socket = true,
-                    .timeout_seconds = 5},
-                   k_announced_ab,
-                   open_report("19", "6412", "ab.lst"),
-                   {{"ab.lst", "-> /dev/stdin"}}});
+    check_run({"listing is a link to standard input, a socket",
+               [](const ScratchDirectory& s) { link_to(s, "/dev/stdin", "ab.lst"); },
+               {.arguments = {"ab.x"},
+                .input = k_listing,
+                .input_from = StandardInput::socket,
+                .timeout_seconds = 5},
+               k_announced_ab,
+               open_report("19", "6412", "ab.lst"),
+               1,
+               {{"ab.lst", "-> /dev/stdin"}}});
 
     ScratchDirectory scratch;
     RunResult result = run_tool(scratch.path(), {.arguments = {"con.x"},
                                                  .input = "     1   hello\r\n     2   world\r\n",
-                                                 .input_through_socket = true,
+                                                 .input_from = StandardInput::socket,
                                                  .timeout_seconds = 5});
     EXPECT_EQ("", result.errors);
     EXPECT_EQ(0, result.status);

@@ -1,7 +1,5 @@
 #include "reports.h"
 
-#include <gtest/gtest.h>
-
 namespace tolvane_test {
 
 std::string without_reasons(const std::string& errors) {
@@ -29,17 +27,6 @@ std::string report(const std::string& statement, const std::string& number,
 std::string open_report(const std::string& statement, const std::string& number,
                         const std::string& name) {
     return report(statement, number, ": OPEN(" + name + ")");
-}
-
-void check_failure(const FailureCase& c) {
-    SCOPED_TRACE(c.name);
-    ScratchDirectory scratch;
-    if (c.setup) c.setup(scratch);
-    RunResult result = run_tool(scratch.path(), c.options);
-    EXPECT_EQ(escaped(c.output), escaped(result.output));
-    EXPECT_EQ(escaped(c.errors), escaped(without_reasons(result.errors)));
-    EXPECT_EQ(1, result.status);
-    EXPECT_EQ(c.after, scratch.contents());
 }
 
 }  // namespace tolvane_test

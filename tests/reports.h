@@ -1,10 +1,6 @@
 #pragma once
 
-#include <functional>
-#include <map>
 #include <string>
-
-#include "run_tool.h"
 
 namespace tolvane_test {
 
@@ -20,18 +16,5 @@ std::string report(const std::string& statement, const std::string& number,
 /// The report of a refused open of `name`.
 std::string open_report(const std::string& statement, const std::string& number,
                         const std::string& name);
-
-/// A run that ends with a failure report and exit status 1.
-struct FailureCase {
-    std::string name;
-    std::function<void(const ScratchDirectory&)> setup;
-    RunOptions options;
-    std::string output;
-    std::string errors;  // as without_reasons gives it
-    std::map<std::string, std::string> after;
-};
-
-/// Runs the case in a fresh scratch directory and compares every byte.
-void check_failure(const FailureCase& c);
 
 }  // namespace tolvane_test

@@ -15,9 +15,10 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
 #include <stdexcept>
 #include <thread>
+
+#include "child_process.h"
 
 namespace tolvane_test {
 namespace {
@@ -25,16 +26,16 @@ namespace {
 constexpr uid_t k_nobody = 65534;
 
 /// The tool's binary, copied where an unprivileged user can run it: the
-/// build tree may sit under a directory only root can enter.
+/// build tree may sit under a directory only root can enter. The copy is
+/// removed when the test program ends.
 const std::string& reachable_binary() {
+    static const ScratchDirectory place;
     static const std::string path = [] {
-        char pattern[] = "/tmp/tolvane-bin-XXXXXX";
-        if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
-        chmod(pattern, 0755);
-        std::string copy = std::string(pattern) + "/tolvane";
-        std::ofstream(copy, std::ios::binary) << read_file(TOLVANE_BINARY);
-        chmod(copy.c_str(), 0755);
-        return copy;
+        // Only its owner may change what the unprivileged runs execute.
+        chmod(place.path().c_str(), 0755);
+        place.write("tolvane", read_file(tool_binary()));
+        chmod((place / "tolvane").c_str(), 0755);
+        return place / "tolvane";
     }();
     return path;
 }
@@ -138,12 +139,6 @@ std::map<std::string, std::string> ScratchDirectory::contents() const {
                 entries[name] =
                     "-> " + std::string(target, length > 0 ? static_cast<std::size_t>(length) : 0);
             } else {
-                // A file that the test made unreadable (a write-only listing)
-                // is read all the same: root may read anything, and an
-                // ordinary user owns what the test made and may allow it.
-                if (access((*this / name).c_str(), R_OK) != 0) {
-                    chmod((*this / name).c_str(), info.st_mode | S_IRUSR);
-                }
                 entries[name] = read(name);
             }
         }
@@ -157,62 +152,71 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
         throw std::logic_error("a POSIX tool takes its arguments separated, not as one line");
     }
     ScratchDirectory capture;
-    std::string input_path = options.input ? capture / "stdin" : "/dev/null";
-    if (options.input) capture.write("stdin", *options.input);
-    if (options.output_read_only) capture.write("stdout", "");
-    std::string output_path =
-        options.output_path.empty() ? capture / "stdout" : options.output_path;
+    const bool input_from_file = options.input_from == StandardInput::file;
+    std::string input_path = options.input && input_from_file ? capture / "stdin" : "/dev/null";
+    if (options.input && input_from_file) capture.write("stdin", *options.input);
+    if (options.output_to == StandardOutput::read_only) capture.write("stdout", "");
+    const bool output_to_path = options.output_to == StandardOutput::to_path ||
+                                options.output_to == StandardOutput::appended_to_path;
+    std::string output_path = output_to_path ? options.output_path : capture / "stdout";
     std::string errors_path = capture / "stderr";
-    const std::string& binary =
-        options.unprivileged ? reachable_binary() : std::string(TOLVANE_BINARY);
+    const std::string binary = options.unprivileged ? reachable_binary() : tool_binary();
 
-    int pipe_ends[2] = {-1, -1};
-    if (options.output_to_closed_pipe) {
-        if (pipe(pipe_ends) != 0) throw std::runtime_error("pipe failed");
-        close(pipe_ends[0]);
-    }
     // A writer whose reader has gone fails its write instead of ending the tests.
     std::signal(SIGPIPE, SIG_IGN);
     int input_pipe[2] = {-1, -1};
-    int output_pipe[2] = {-1, -1};
-    if (options.input_through_pipe || options.nonblocking_pipes) {
-        if (pipe(input_pipe) != 0) throw std::runtime_error("pipe failed");
-    }
-    if (options.input_through_socket) {
+    if (options.input_from == StandardInput::socket) {
         if (socketpair(AF_UNIX, SOCK_STREAM, 0, input_pipe) != 0) {
             throw std::runtime_error("socketpair failed");
         }
+    } else if (options.input_from == StandardInput::pipe ||
+               options.input_from == StandardInput::nonblocking_pipe) {
+        if (pipe(input_pipe) != 0) throw std::runtime_error("pipe failed");
     }
-    if (options.nonblocking_pipes) {
-        if (pipe(output_pipe) != 0) throw std::runtime_error("pipe failed");
+    if (options.input_from == StandardInput::nonblocking_pipe) {
         fcntl(input_pipe[0], F_SETFL, O_NONBLOCK);
+    }
+    int output_pipe[2] = {-1, -1};
+    if (options.output_to == StandardOutput::closed_pipe ||
+        options.output_to == StandardOutput::nonblocking_pipe) {
+        if (pipe(output_pipe) != 0) throw std::runtime_error("pipe failed");
+    }
+    if (options.output_to == StandardOutput::closed_pipe) {
+        close(output_pipe[0]);
+        output_pipe[0] = -1;
+    } else if (options.output_to == StandardOutput::nonblocking_pipe) {
         fcntl(output_pipe[1], F_SETFL, O_NONBLOCK);
     }
 
+    const Deadline deadline = deadline_in(options.timeout_seconds);
     pid_t child = fork();
     if (child < 0) throw std::runtime_error("fork failed");
     if (child == 0) {
+        // A group of its own, so that a tool that hangs is killed with
+        // anything it started.
+        setpgid(0, 0);
         if (input_pipe[0] >= 0) {
             dup2(input_pipe[0], 0);
+        } else if (options.input_from == StandardInput::closed) {
+            close(0);
         } else {
             redirect(input_path, O_RDONLY, 0);
         }
-        if (options.output_to_closed_pipe) {
-            dup2(pipe_ends[1], 1);
-            close(pipe_ends[1]);
-        } else if (output_pipe[1] >= 0) {
-            dup2(output_pipe[1], 1);
-        } else if (options.output_read_only) {
-            redirect(output_path, O_RDONLY, 1);
-        } else if (options.output_appends) {
-            redirect(output_path, O_WRONLY | O_APPEND, 1);
-        } else {
-            redirect(output_path, O_WRONLY | O_CREAT | O_TRUNC, 1);
+        switch (options.output_to) {
+            case StandardOutput::captured:
+            case StandardOutput::to_path:
+                redirect(output_path, O_WRONLY | O_CREAT | O_TRUNC, 1);
+                break;
+            case StandardOutput::appended_to_path:
+                redirect(output_path, O_WRONLY | O_APPEND, 1);
+                break;
+            case StandardOutput::closed_pipe:
+            case StandardOutput::nonblocking_pipe: dup2(output_pipe[1], 1); break;
+            case StandardOutput::closed: close(1); break;
+            case StandardOutput::read_only: redirect(output_path, O_RDONLY, 1); break;
         }
-        if (options.output_closed) close(1);
         redirect(errors_path, O_WRONLY | O_CREAT | O_TRUNC, 2);
         if (options.errors_closed) close(2);
-        if (options.input_closed) close(0);
         // The tool gets the three standard streams and nothing else, whatever
         // the test runner left open.
         for (int fd = 3; fd < 1024; ++fd) close(fd);
@@ -237,7 +241,6 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
         }
         ::umask(static_cast<mode_t>(options.umask));
-        alarm(static_cast<unsigned>(options.timeout_seconds));
         std::vector<char*> argv;
         std::string memory_report = capture / "peak";
         if (options.measure_memory) {
@@ -253,15 +256,18 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
         execv(options.measure_memory ? TOLVANE_PEAK_MEMORY : binary.c_str(), argv.data());
         _exit(127);
     }
-    if (options.output_to_closed_pipe) close(pipe_ends[1]);
+    // Set from both sides, so that the group exists before either goes on.
+    setpgid(child, child);
+    if (output_pipe[1] >= 0) close(output_pipe[1]);
     std::thread feeder;
     if (input_pipe[1] >= 0) {
         close(input_pipe[0]);
         feeder = std::thread([&options, fd = input_pipe[1]] {
             const std::string& input = options.input.value_or("");
-            std::size_t first = options.nonblocking_pipes ? input.size() / 2 : input.size();
+            const bool in_two_parts = options.input_from == StandardInput::nonblocking_pipe;
+            std::size_t first = in_two_parts ? input.size() / 2 : input.size();
             write_all(fd, input.substr(0, first));
-            if (options.nonblocking_pipes) std::this_thread::sleep_for(k_pause);
+            if (in_two_parts) std::this_thread::sleep_for(k_pause);
             write_all(fd, input.substr(first));
             close(fd);
         });
@@ -269,27 +275,28 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
     std::string piped_output;
     std::thread drainer;
     if (output_pipe[0] >= 0) {
-        close(output_pipe[1]);
         drainer = std::thread([&piped_output, fd = output_pipe[0]] {
             std::this_thread::sleep_for(k_pause);
             piped_output = read_all(fd);
             close(fd);
         });
     }
-    int status = 0;
-    waitpid(child, &status, 0);
+    RunResult result;
+    result.status = wait_or_kill(child, deadline);
     if (feeder.joinable()) feeder.join();
     if (drainer.joinable()) drainer.join();
-    RunResult result;
     if (options.measure_memory) result.peak_memory_kib = std::atol(capture.read("peak").c_str());
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (options.nonblocking_pipes) {
+    if (options.output_to == StandardOutput::nonblocking_pipe) {
         result.output = piped_output;
-    } else if (options.output_path.empty() && !options.output_to_closed_pipe) {
+    } else if (options.output_to == StandardOutput::captured) {
         result.output = capture.read("stdout");
     }
-    result.errors = capture.read("stderr");
+    if (!options.errors_closed) result.errors = capture.read("stderr");
     return result;
+}
+
+std::string tool_binary() {
+    return TOLVANE_BINARY;
 }
 
 }  // namespace tolvane_test

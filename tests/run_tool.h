@@ -20,7 +20,10 @@ public:
     const std::string& path() const { return path_; }
     std::string operator/(const std::string& name) const { return path_ + "/" + name; }
 
+    /// Creates or replaces the file `name` with `bytes`; throws when it cannot.
     void write(const std::string& name, const std::string& bytes) const;
+    /// The bytes of the file `name`, made readable for the moment when the
+    /// test took that away; throws when it still cannot be read.
     std::string read(const std::string& name) const;
     bool exists(const std::string& name) const;
     void make_directory(const std::string& name) const;
@@ -32,6 +35,31 @@ private:
     std::string path_;
 };
 
+/// Where the tool's standard input comes from.
+enum class StandardInput {
+    file,  // a file holding RunOptions::input, or the null device without one
+    pipe,  // a pipe that RunOptions::input is written into
+    /// A pipe in non-blocking mode; RunOptions::input arrives in two parts
+    /// with a pause between them, so that the tool meets a stream not ready.
+    nonblocking_pipe,
+    socket,  // POSIX only: a socket that RunOptions::input is written into
+    closed,  // the tool starts without standard input
+};
+
+/// Where the tool's standard output goes.
+enum class StandardOutput {
+    captured,  // a file of the runner's, read back into RunResult::output
+    to_path,   // the file at RunOptions::output_path (/dev/full, say), not read back
+    /// POSIX only: appended to the file at RunOptions::output_path, not read back.
+    appended_to_path,
+    closed_pipe,  // a pipe whose reader has gone
+    closed,       // the tool starts without standard output
+    read_only,    // a file open for reading only
+    /// A pipe in non-blocking mode, read into RunResult::output only after
+    /// a pause, so that the tool meets a stream that takes no more.
+    nonblocking_pipe,
+};
+
 /// How the tool is started. Each system's runner refuses, by throwing,
 /// the options it cannot provide.
 struct RunOptions {
@@ -39,27 +67,16 @@ struct RunOptions {
     /// Windows only: the whole raw command line, the program's name
     /// included, in place of one built by quoting `arguments`.
     std::optional<std::string> command_line;
-    std::optional<std::string> input;  // standard input's bytes; none: /dev/null
-    bool input_closed = false;         // the tool starts without standard input
-    /// POSIX only: standard input is a socket that `input` is written into.
-    bool input_through_socket = false;
-    /// POSIX only: standard output is appended to `output_path`, not written over it.
-    bool output_appends = false;
-    std::string output_path;             // standard output goes here when set (/dev/full)
-    bool output_to_closed_pipe = false;  // standard output is a pipe nobody reads
-    bool output_closed = false;          // the tool starts without standard output
-    bool output_read_only = false;       // standard output is open for reading only
-    bool errors_closed = false;          // the tool starts without standard error
-    bool unprivileged = false;           // run as user and group 65534 when root
-    int open_files_limit = -1;           // RLIMIT_NOFILE for the tool when >= 0
-    long file_size_limit = -1;           // RLIMIT_FSIZE for the tool when >= 0
+    std::optional<std::string> input;  // standard input's bytes
+    StandardInput input_from = StandardInput::file;
+    StandardOutput output_to = StandardOutput::captured;
+    std::string output_path;     // for StandardOutput::to_path and appended_to_path
+    bool errors_closed = false;  // the tool starts without standard error
+    bool unprivileged = false;   // run as user and group 65534 when root
+    int open_files_limit = -1;   // RLIMIT_NOFILE for the tool when >= 0
+    long file_size_limit = -1;   // RLIMIT_FSIZE for the tool when >= 0
     int umask = 022;
-    bool measure_memory = false;      // fill in RunResult::peak_memory_kib
-    bool input_through_pipe = false;  // standard input is a pipe that `input` is written into
-    /// Standard input and output are pipes in non-blocking mode: `input`
-    /// arrives in two parts with a pause between them, and the output is
-    /// read only after a pause, so that both ends meet a stream not ready.
-    bool nonblocking_pipes = false;
+    bool measure_memory = false;  // fill in RunResult::peak_memory_kib
     /// The tool runs in a mount namespace of its own whose /dev is empty,
     /// as in a bare chroot or container; needs root.
     bool without_device_files = false;
@@ -67,7 +84,9 @@ struct RunOptions {
     /// directory is a fresh tmpfs mounted with these options (none when
     /// empty), such as "nr_inodes=1" for a device with no inode left; needs root.
     std::string fresh_file_system;
-    int timeout_seconds = 30;  // a tool that hangs longer is killed
+    /// A tool still running after this long is killed, with everything it
+    /// started, and the test fails.
+    int timeout_seconds = 20;
 };
 
 /// The status of a run whose setting up the system refused (a namespace, say).
@@ -76,17 +95,20 @@ inline constexpr int k_setup_refused = 125;
 struct RunResult {
     std::string output;
     std::string errors;
-    int status = -1;           // exit status, or -1 when a signal ended the tool
+    int status = -1;           // exit status, or -1 when a signal or the time limit ended the tool
     long peak_memory_kib = 0;  // the tool's peak resident set, when measured
 };
 
 /// Runs the tool in `directory` and returns what it wrote and its status.
 RunResult run_tool(const std::string& directory, const RunOptions& options);
 
+/// The built tool that run_tool starts.
+std::string tool_binary();
+
 /// `bytes` with control and non-ASCII bytes escaped, for failure messages.
 std::string escaped(const std::string& bytes);
 
-/// Whole contents of the file at `path`.
+/// Whole contents of the file at `path`; throws when it cannot be read.
 std::string read_file(const std::string& path);
 
 }  // namespace tolvane_test

@@ -1,6 +1,7 @@
 // Runs the tool on Windows: a scratch folder in the temporary folder, and
 // the tool started by CreateProcessA with an exact command line and the
 // standard handles the test asks for.
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <atomic>
@@ -11,14 +12,6 @@
 
 namespace tolvane_test {
 namespace {
-
-/// The tool, found beside the test program.
-std::string tool_binary() {
-    char own[MAX_PATH];
-    DWORD length = GetModuleFileNameA(nullptr, own, sizeof own);
-    std::string path(own, length);
-    return path.substr(0, path.find_last_of("\\/") + 1) + TOLVANE_BINARY_NAME;
-}
 
 void remove_tree(const std::string& path) {
     WIN32_FIND_DATAA entry;
@@ -93,14 +86,26 @@ HANDLE open_stream(const std::string& path, DWORD access, DWORD disposition) {
 /// Refuses what only a POSIX system can set up.
 void check_supported(const RunOptions& options) {
     if (options.unprivileged || options.open_files_limit >= 0 || options.file_size_limit >= 0 ||
-        options.umask != 022 || options.measure_memory || options.input_through_pipe ||
-        options.nonblocking_pipes || options.without_device_files || options.input_through_socket ||
-        options.output_appends || !options.fresh_file_system.empty()) {
+        options.umask != 022 || options.measure_memory ||
+        (options.input_from != StandardInput::file &&
+         options.input_from != StandardInput::closed) ||
+        options.output_to == StandardOutput::nonblocking_pipe ||
+        options.output_to == StandardOutput::appended_to_path || options.without_device_files ||
+        !options.fresh_file_system.empty()) {
         throw std::logic_error("the run needs a POSIX system");
     }
 }
 
 }  // namespace
+
+std::string tool_binary() {
+    // Found beside the test program, so that the tests need no path in the
+    // host system's form.
+    char own[MAX_PATH];
+    DWORD length = GetModuleFileNameA(nullptr, own, sizeof own);
+    std::string path(own, length);
+    return path.substr(0, path.find_last_of("\\/") + 1) + TOLVANE_BINARY_NAME;
+}
 
 ScratchDirectory::ScratchDirectory() {
     static std::atomic<int> counter{0};
@@ -155,24 +160,33 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
     InheritedHandles inherited;
     capture.write("stdin", options.input.value_or(""));
     HANDLE input = nullptr;  // none: the tool starts with standard input closed
-    if (!options.input_closed) {
+    if (options.input_from != StandardInput::closed) {
         input = inherited.add(
             open_stream(options.input ? capture / "stdin" : "NUL", GENERIC_READ, OPEN_EXISTING));
     }
     std::string output_path =
-        options.output_path.empty() ? capture / "stdout" : options.output_path;
+        options.output_to == StandardOutput::to_path ? options.output_path : capture / "stdout";
     HANDLE output = nullptr;  // none: the tool starts with standard output closed
-    if (options.output_to_closed_pipe) {
-        HANDLE reader = nullptr;
-        HANDLE writer = nullptr;
-        if (!CreatePipe(&reader, &writer, nullptr, 0)) throw std::runtime_error("no pipe");
-        CloseHandle(reader);
-        output = inherited.add(writer);
-    } else if (options.output_read_only) {
-        capture.write("stdout", "");
-        output = inherited.add(open_stream(output_path, GENERIC_READ, OPEN_EXISTING));
-    } else if (!options.output_closed) {
-        output = inherited.add(open_stream(output_path, GENERIC_WRITE, CREATE_ALWAYS));
+    switch (options.output_to) {
+        case StandardOutput::captured:
+        case StandardOutput::to_path:
+            output = inherited.add(open_stream(output_path, GENERIC_WRITE, CREATE_ALWAYS));
+            break;
+        case StandardOutput::closed_pipe: {
+            HANDLE reader = nullptr;
+            HANDLE writer = nullptr;
+            if (!CreatePipe(&reader, &writer, nullptr, 0)) throw std::runtime_error("no pipe");
+            CloseHandle(reader);
+            output = inherited.add(writer);
+            break;
+        }
+        case StandardOutput::closed: break;
+        case StandardOutput::read_only:
+            capture.write("stdout", "");
+            output = inherited.add(open_stream(output_path, GENERIC_READ, OPEN_EXISTING));
+            break;
+        case StandardOutput::nonblocking_pipe:
+        case StandardOutput::appended_to_path: break;  // refused by check_supported
     }
     HANDLE errors = nullptr;
     if (!options.errors_closed) {
@@ -202,12 +216,14 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
         // A tool that hangs is ended, and its run counts as killed.
         TerminateProcess(process.hProcess, 255);
         WaitForSingleObject(process.hProcess, INFINITE);
+        ADD_FAILURE() << "the tool was still running after " << options.timeout_seconds
+                      << " s; it was killed";
     }
     CloseHandle(process.hProcess);
-    if (options.output_path.empty() && !options.output_to_closed_pipe) {
+    if (options.output_to == StandardOutput::captured) {
         result.output = capture.read("stdout");
     }
-    result.errors = capture.read("stderr");
+    if (!options.errors_closed) result.errors = capture.read("stderr");
     return result;
 }
 

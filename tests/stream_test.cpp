@@ -68,7 +68,7 @@ TEST(Streams, ListingFromAFifoOrAPipeEndsWithItsWriter) {
         symlink("/dev/stdin", (scratch / "ab.lst").c_str());
         RunResult result = run_tool(scratch.path(), {.arguments = {"ab.x"},
                                                      .input = k_listing,
-                                                     .input_through_pipe = true,
+                                                     .input_from = StandardInput::pipe,
                                                      .timeout_seconds = 5});
         EXPECT_EQ(escaped(k_done), escaped(result.output));
         EXPECT_EQ("", result.errors);
@@ -96,8 +96,9 @@ TEST(Streams, StandardOutputInTheResultFileIsRefused) {
         SCOPED_TRACE("standard output redirected into the result file");
         ScratchDirectory scratch;
         scratch.write("ab.lst", k_listing);
-        RunResult result =
-            run_tool(scratch.path(), {.arguments = {"ab.x"}, .output_path = scratch / "ab.fr"});
+        RunResult result = run_tool(scratch.path(), {.arguments = {"ab.x"},
+                                                     .output_to = StandardOutput::to_path,
+                                                     .output_path = scratch / "ab.fr"});
         EXPECT_EQ(1, result.status);
         const std::string refused = "\r\ntolvane(20) : run-time error F6413: OPEN(ab.fr)\r\n- ";
         EXPECT_EQ(escaped(refused), escaped(result.errors.substr(0, refused.size())));
@@ -110,8 +111,9 @@ TEST(Streams, StandardOutputInTheResultFileIsRefused) {
         ScratchDirectory scratch;
         scratch.write("ab.lst", k_listing);
         symlink("/dev/null", (scratch / "ab.fr").c_str());
-        RunResult result =
-            run_tool(scratch.path(), {.arguments = {"ab.x"}, .output_path = "/dev/null"});
+        RunResult result = run_tool(scratch.path(), {.arguments = {"ab.x"},
+                                                     .output_to = StandardOutput::to_path,
+                                                     .output_path = "/dev/null"});
         EXPECT_EQ("", result.errors);
         EXPECT_EQ(0, result.status);
     }
@@ -129,7 +131,8 @@ TEST(Streams, NonBlockingStandardStreamsAreWaitedOn) {
     ScratchDirectory scratch;
     RunResult result = run_tool(scratch.path(), {.arguments = {"con.x"},
                                                  .input = listing,
-                                                 .nonblocking_pipes = true,
+                                                 .input_from = StandardInput::nonblocking_pipe,
+                                                 .output_to = StandardOutput::nonblocking_pipe,
                                                  .timeout_seconds = 10});
     EXPECT_EQ("", result.errors);
     EXPECT_EQ(0, result.status);

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "run_tool.h"
 
 namespace tolvane_test {
@@ -30,12 +30,15 @@ struct Typing {
     std::string text;
 };
 
+/// How long one run on the terminal may take; a tool that waits longer
+/// for input that never comes is killed.
+constexpr int k_time_limit_seconds = 10;
+
 /// Reads what the tool writes to the terminal into `screen`; false once the
-/// tool has ended (the terminal then reports EIO), or after five seconds
-/// without output.
-bool read_screen(int master, std::string& screen) {
+/// tool has ended (the terminal then reports EIO), or at `deadline`.
+bool read_screen(int master, std::string& screen, Deadline deadline) {
     pollfd ready{master, POLLIN, 0};
-    if (poll(&ready, 1, 5000) != 1) return false;
+    if (poll(&ready, 1, milliseconds_left(deadline)) != 1) return false;
     char buffer[4096];
     ssize_t got = read(master, buffer, sizeof buffer);
     if (got > 0) screen.append(buffer, static_cast<std::size_t>(got));
@@ -51,7 +54,8 @@ enum class TypedCr { as_line_feed, kept };
 /// character instead of suspending it. With `output_to_file`, standard
 /// output goes to a file and only standard input is a terminal. The tool
 /// starts only once the leading steps that wait for nothing are typed, so
-/// their text is typed ahead of its first read.
+/// their text is typed ahead of its first read. A tool still running at
+/// the time limit is killed, and the test fails.
 TerminalRun run_on_terminal(const std::string& argument, const std::vector<Typing>& typing,
                             bool output_to_file, TypedCr typed_cr = TypedCr::as_line_feed) {
     ScratchDirectory scratch;
@@ -63,7 +67,10 @@ TerminalRun run_on_terminal(const std::string& argument, const std::vector<Typin
     settings.c_cc[VMIN] = 1;
     int typed_ahead[2] = {-1, -1};  // closed by the test once the leading steps are typed
     if (pipe2(typed_ahead, O_CLOEXEC) != 0) return TerminalRun{};
+    const std::string binary = tool_binary();
+    const Deadline deadline = deadline_in(k_time_limit_seconds);
     int master = -1;
+    // The child leads a session, and so a process group, of its own.
     pid_t child = forkpty(&master, nullptr, &settings, nullptr);
     if (child == 0) {
         close(typed_ahead[1]);
@@ -79,7 +86,7 @@ TerminalRun run_on_terminal(const std::string& argument, const std::vector<Typin
         dup2(fd, 2);
         close(fd);
         if (chdir(scratch.path().c_str()) != 0) _exit(126);
-        execl(TOLVANE_BINARY, "tolvane", argument.c_str(), static_cast<char*>(nullptr));
+        execl(binary.c_str(), "tolvane", argument.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     close(typed_ahead[0]);
@@ -94,7 +101,7 @@ TerminalRun run_on_terminal(const std::string& argument, const std::vector<Typin
     }
     for (const Typing& step : typing) {
         if (!step.after.empty()) start_tool();
-        while (!run.screen.ends_with(step.after) && read_screen(master, run.screen)) {
+        while (!run.screen.ends_with(step.after) && read_screen(master, run.screen, deadline)) {
         }
         for (std::size_t done = 0; done < step.text.size();) {
             ssize_t put = write(master, step.text.data() + done, step.text.size() - done);
@@ -103,12 +110,10 @@ TerminalRun run_on_terminal(const std::string& argument, const std::vector<Typin
         }
     }
     start_tool();
-    while (read_screen(master, run.screen)) {
+    while (read_screen(master, run.screen, deadline)) {
     }
-    int status = 0;
-    waitpid(child, &status, 0);
+    run.status = wait_or_kill(child, deadline);
     close(master);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     if (output_to_file) run.output = scratch.read("stdout");
     run.errors = scratch.read("stderr");
     return run;

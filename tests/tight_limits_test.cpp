@@ -8,6 +8,7 @@
 #include <string>
 
 #include "reports.h"
+#include "run_cases.h"
 #include "run_tool.h"
 
 namespace tolvane_test {
@@ -30,27 +31,30 @@ std::string worded_report(const std::string& statement, const std::string& numbe
 TEST(TightLimits, NoHandleAboveTheStandardStreams) {
     if (!TOLVANE_STATIC_BINARY) GTEST_SKIP() << "the tool is linked dynamically in this build";
     auto with_listing = [](const ScratchDirectory& s) { s.write("ab.lst", "H\n"); };
-    const FailureCase cases[] = {
+    const RunCase cases[] = {
         {"existing listing, three handles",
          with_listing,
-         {.arguments = {"ab.x"}, .input_closed = true, .open_files_limit = 3},
+         {.arguments = {"ab.x"}, .input_from = StandardInput::closed, .open_files_limit = 3},
          k_announced_ab,
          open_report("19", "6417", "ab.lst"),
+         1,
          {{"ab.lst", "H\n"}}},
         {"listing created, three handles",
          nullptr,
-         {.arguments = {"ab.x"}, .input_closed = true, .open_files_limit = 3},
+         {.arguments = {"ab.x"}, .input_from = StandardInput::closed, .open_files_limit = 3},
          k_announced_ab,
          open_report("19", "6417", "ab.lst"),
+         1,
          {}},
         {"result created, four handles",
          with_listing,
-         {.arguments = {"ab.x"}, .input_closed = true, .open_files_limit = 4},
+         {.arguments = {"ab.x"}, .input_from = StandardInput::closed, .open_files_limit = 4},
          k_announced_ab,
          open_report("20", "6417", "ab.fr"),
+         1,
          {{"ab.lst", "H\n"}}},
     };
-    for (const FailureCase& c : cases) check_failure(c);
+    for (const RunCase& c : cases) check_run(c);
 }
 
 // Started without standard error, and without standard input too, a
@@ -66,10 +70,12 @@ TEST(TightLimits, FilesStayAboveTheStandardStreams) {
         if (geteuid() == 0 && chown((scratch / "ab.lst").c_str(), 65534, 65534) != 0) {
             FAIL() << "chown ab.lst";
         }
-        RunResult result = run_tool(scratch.path(), {.arguments = {"ab.x"},
-                                                     .input_closed = input_closed,
-                                                     .errors_closed = true,
-                                                     .unprivileged = true});
+        RunResult result =
+            run_tool(scratch.path(),
+                     {.arguments = {"ab.x"},
+                      .input_from = input_closed ? StandardInput::closed : StandardInput::file,
+                      .errors_closed = true,
+                      .unprivileged = true});
         EXPECT_EQ(k_announced_ab, result.output);
         EXPECT_EQ(1, result.status);
         // Readable again, for a test run as the listing's owner.

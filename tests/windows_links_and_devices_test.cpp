@@ -8,6 +8,7 @@
 #include <string>
 
 #include "reports.h"
+#include "run_cases.h"
 #include "run_tool.h"
 
 namespace tolvane_test {
@@ -56,12 +57,13 @@ void on_host(const ScratchDirectory& directory, const std::string& commands) {
 // without them.
 TEST(WindowsLinks, LoopsOfLinksAreInvalidNames) {
     if (!host_shell_available()) GTEST_SKIP() << "no host shell: not under wine";
-    const FailureCase cases[] = {
+    const RunCase cases[] = {
         {"listing is a link to itself",
          [](const ScratchDirectory& s) { on_host(s, "ln -s ab.lst ab.lst"); },
          {.arguments = {"ab.x"}},
          announced("ab"),
          open_report("19", "6412", "ab.lst"),
+         1,
          {}},
         {"result is a loop of two links",
          [](const ScratchDirectory& s) {
@@ -71,9 +73,10 @@ TEST(WindowsLinks, LoopsOfLinksAreInvalidNames) {
          {.arguments = {"ab.x"}},
          announced("ab"),
          open_report("20", "6412", "ab.fr"),
+         1,
          {{"ab.lst", k_listing}}},
     };
-    for (const FailureCase& c : cases) check_failure(c);
+    for (const RunCase& c : cases) check_run(c);
 }
 
 // Wine gives no attributes (87) for a FIFO or a link to a device, yet
@@ -109,12 +112,13 @@ TEST(WindowsDevices, ReservedNamesOfOneDeviceAreOneFile) {
     // included, so these are no device words for the tool itself.
     for (std::string name : {"aux", "com1", "Aux"}) {
         std::string stem = name + std::string(8 - name.size(), ' ');
-        check_failure({name,
-                       nullptr,
-                       {.arguments = {name}, .timeout_seconds = 10},
-                       announced(stem),
-                       open_report("20", "6413", name + ".fr"),
-                       {}});
+        check_run({name,
+                   nullptr,
+                   {.arguments = {name}, .timeout_seconds = 10},
+                   announced(stem),
+                   open_report("20", "6413", name + ".fr"),
+                   1,
+                   {}});
     }
 }
 

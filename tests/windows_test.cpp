@@ -10,12 +10,11 @@
 #include <vector>
 
 #include "reports.h"
+#include "run_cases.h"
 #include "run_tool.h"
 
 namespace tolvane_test {
 namespace {
-
-using Files = std::map<std::string, std::string>;
 
 const std::string k_listing = "\fPAGE 1\r\n     1  x\r\n";
 
@@ -33,12 +32,13 @@ TEST(Windows, CharactersANameMayNotHold) {
     // ordinary characters.
     for (char c : std::string("\x01\t\x1f\"*?<>|")) {
         std::string stem = std::string("a") + c + "b";
-        check_failure({"character " + escaped(std::string(1, c)),
-                       nullptr,
-                       {.arguments = {stem + ".x"}},
-                       announced(stem),
-                       open_report("19", "6412", stem + ".lst"),
-                       {}});
+        check_run({"character " + escaped(std::string(1, c)),
+                   nullptr,
+                   {.arguments = {stem + ".x"}},
+                   announced(stem),
+                   open_report("19", "6412", stem + ".lst"),
+                   1,
+                   {}});
     }
 }
 
@@ -92,12 +92,13 @@ TEST(Windows, NamesAsTheSystemReadsThem) {
 // open invalid. (On Windows itself the listing would be read from the
 // console.)
 TEST(Windows, ConWithoutFullStopIsTheConsoleDevice) {
-    check_failure({"con",
-                   nullptr,
-                   {.arguments = {"con"}, .input = "     1  x\r\n"},
-                   announced("con     "),
-                   open_report("19", "6412", "con.lst"),
-                   {}});
+    check_run({"con",
+               nullptr,
+               {.arguments = {"con"}, .input = "     1  x\r\n"},
+               announced("con     "),
+               open_report("19", "6412", "con.lst"),
+               1,
+               {}});
 }
 
 /// Holds `path` open, sharing it as `share` says, while it lives.
@@ -187,16 +188,17 @@ TEST(Windows, ReadOnlyAttribute) {
     };
     // A result file with the attribute is opened for reading only; its cut
     // before the first record is refused (87), and the file stays as it was.
-    check_failure({"read-only result",
-                   [&](const ScratchDirectory& s) {
-                       s.write("ab.lst", k_listing);
-                       s.write("ab.fr", "old\r\n");
-                       read_only(s, "ab.fr");
-                   },
-                   {.arguments = {"ab.x"}},
-                   announced("ab"),
-                   report("28", "6421", ": WRITE(ab.fr)"),
-                   {{"ab.lst", k_listing}, {"ab.fr", "old\r\n"}}});
+    check_run({"read-only result",
+               [&](const ScratchDirectory& s) {
+                   s.write("ab.lst", k_listing);
+                   s.write("ab.fr", "old\r\n");
+                   read_only(s, "ab.fr");
+               },
+               {.arguments = {"ab.x"}},
+               announced("ab"),
+               report("28", "6421", ": WRITE(ab.fr)"),
+               1,
+               {{"ab.lst", k_listing}, {"ab.fr", "old\r\n"}}});
     struct Served {
         std::string name;
         std::string listing;
@@ -227,19 +229,23 @@ TEST(Windows, StandardOutputThatCannotTakeTheRun) {
     // the result file itself.
     ScratchDirectory scratch;
     scratch.write("ab.lst", k_listing);
-    RunResult result =
-        run_tool(scratch.path(), {.arguments = {"ab.x"}, .output_path = scratch / "ab.fr"});
+    RunResult result = run_tool(scratch.path(), {.arguments = {"ab.x"},
+                                                 .output_to = StandardOutput::to_path,
+                                                 .output_path = scratch / "ab.fr"});
     EXPECT_EQ(escaped(open_report("20", "6413", "ab.fr")), escaped(without_reasons(result.errors)));
     EXPECT_EQ(1, result.status);
     EXPECT_EQ(escaped(announced("ab")), escaped(scratch.read("ab.fr")));
     // Wine shows Linux's full device as Z:\dev\full; writes to it fail as
     // a full disk (112).
-    check_failure({"standard output full",
-                   nullptr,
-                   {.arguments = {"ab.x"}, .output_path = "Z:\\dev\\full"},
-                   "",
-                   report("18", "6422", ": WRITE(CON)"),
-                   {}});
+    check_run({"standard output full",
+               nullptr,
+               {.arguments = {"ab.x"},
+                .output_to = StandardOutput::to_path,
+                .output_path = "Z:\\dev\\full"},
+               "",
+               report("18", "6422", ": WRITE(CON)"),
+               1,
+               {}});
 }
 
 }  // namespace
