@@ -105,8 +105,8 @@ TEST(Driver, ExistingResultIsEmptiedOnlyByTheFirstRecord) {
 }
 
 TEST(Driver, OutOfMemoryIsReportedWhereTheMemoryIsNeeded) {
-    // Allocations of a run in order: the listing's name, its connection and
-    // block, the result's name, its connection and block, the stop message.
+    // Allocations of a run in order: the listing's name and block, the
+    // result's name and block, the stop message.
     struct Case {
         std::size_t failing;
         std::string report;
@@ -114,18 +114,16 @@ TEST(Driver, OutOfMemoryIsReportedWhereTheMemoryIsNeeded) {
     const Case cases[] = {
         {1, report(19, Failure::no_memory, Operation::open, "ab.lst")},
         {2, report(19, Failure::no_memory, Operation::open, "ab.lst")},
-        {3, report(19, Failure::no_memory, Operation::open, "ab.lst")},
+        {3, report(20, Failure::no_memory, Operation::open, "ab.fr")},
         {4, report(20, Failure::no_memory, Operation::open, "ab.fr")},
-        {5, report(20, Failure::no_memory, Operation::open, "ab.fr")},
-        {6, report(20, Failure::no_memory, Operation::open, "ab.fr")},
-        {7, report(29, Failure::no_memory, Operation::unnamed)},
+        {5, report(29, Failure::no_memory, Operation::unnamed)},
     };
     for (const Case& c : cases) {
         FakePlatform platform;
         platform.failing_allocation = c.failing;
         EXPECT_EQ(1, run_with(platform, {"ab.x"})) << c.failing;
         EXPECT_EQ(c.report, platform.errors) << c.failing;
-        std::string ended = c.failing == 7 ? "\r\n\r\n" : "\r\n";
+        std::string ended = c.failing == 5 ? "\r\n\r\n" : "\r\n";
         EXPECT_EQ("Result will be stored in ab.fr" + ended, platform.output) << c.failing;
     }
     // The report shows the name as the open would have used it.
