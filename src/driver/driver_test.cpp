@@ -245,11 +245,11 @@ TEST(Driver, LinesWholeInTheBlockAndAcrossReadsGiveTheSameResult) {
 // Nobody can see how a regular file is read, so it goes in large reads; a
 // device or a FIFO keeps its reads of 1024 bytes.
 TEST(Driver, OnlyARegularListingIsReadInLargeBlocks) {
-    for (bool device : {false, true}) {
-        SCOPED_TRACE(device);
+    for (FileKind kind : {FileKind::regular, FileKind::other, FileKind::fifo}) {
+        SCOPED_TRACE(static_cast<int>(kind));
         FakePlatform platform;
         platform.files["ab.lst"].bytes = std::string(100000, 'x');
-        platform.files["ab.lst"].device = device;
+        platform.files["ab.lst"].kind = kind;
         std::vector<std::size_t> asked;
         platform.read_limit = [&](std::size_t size) {
             asked.push_back(size);
@@ -257,7 +257,7 @@ TEST(Driver, OnlyARegularListingIsReadInLargeBlocks) {
         };
         EXPECT_EQ(0, run_with(platform, {"ab.x"}));
         ASSERT_FALSE(asked.empty());
-        std::size_t expected = device ? k_disk_block : k_listing_file_block;
+        std::size_t expected = kind == FileKind::regular ? k_listing_file_block : k_disk_block;
         EXPECT_EQ(std::vector<std::size_t>(asked.size(), expected), asked);
     }
 }
@@ -306,7 +306,7 @@ TEST(Driver, GatheredWritesFailAsBlockWritesWould) {
     auto run_failing_at = [&](bool listing_is_device, std::size_t position, SystemError error) {
         FakePlatform platform;
         platform.files["ab.lst"].bytes = listing;
-        platform.files["ab.lst"].device = listing_is_device;
+        platform.files["ab.lst"].kind = listing_is_device ? FileKind::other : FileKind::regular;
         platform.files["ab.fr"].capacity = position;
         platform.files["ab.fr"].beyond_capacity = error;
         int status = run_with(platform, {"ab.x"});

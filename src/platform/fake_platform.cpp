@@ -27,24 +27,27 @@ FakePlatform::~FakePlatform() {
 FileStatus FakePlatform::status(std::string_view name) {
     auto found = files.find(name);
     if (found == files.end()) return FileStatus{};
-    FileStatus status;
-    status.exists = true;
-    status.kind = found->second.directory ? FileKind::directory
-                  : found->second.device  ? FileKind::other
-                                          : FileKind::regular;
-    status.device = found->second.device_number;
-    status.inode = found->second.inode;
-    return status;
+    File& file = found->second;
+    // Every file a real system shows has an identity.
+    if (file.inode == 0) file.inode = next_inode_++;
+    return FileStatus{
+        .exists = true, .kind = file.kind, .device = file.device_number, .inode = file.inode};
 }
 
 FileStatus FakePlatform::status(Handle handle) {
-    // The standard streams are no file of the map.
-    if (handle.value < k_first_file_handle) return FileStatus{};
+    // The standard streams are no file of the map unless a test makes them one.
+    if (handle.value < k_first_file_handle) {
+        const std::string& file = handle.value == 0   ? input_file
+                                  : handle.value == 1 ? output_file
+                                                      : std::string();
+        return file.empty() ? FileStatus{} : status(file);
+    }
     return status(handles_[static_cast<std::size_t>(handle.value - k_first_file_handle)].name);
 }
 
 OpenResult FakePlatform::open(std::string_view name, Access access, Creation creation) {
     opened_names.emplace_back(name);
+    opened_accesses.push_back(access);
     if (const Fault* fault = fault_for(Call::open)) return OpenResult{Handle{}, fault->error};
     if (creation == Creation::exclusive) {
         if (before_creation) before_creation(name);
@@ -60,7 +63,7 @@ OpenResult FakePlatform::open(std::string_view name, Access access, Creation cre
     if (found == files.end()) return OpenResult{Handle{}, SystemError::not_found};
     File& file = found->second;
     if (file.inode == 0) file.inode = next_inode_++;
-    if (file.directory) return OpenResult{Handle{}, SystemError::access_denied};
+    if (file.kind == FileKind::directory) return OpenResult{Handle{}, SystemError::access_denied};
     if (file.read_only && access != Access::read_only) {
         return OpenResult{Handle{}, SystemError::access_denied};
     }
@@ -101,7 +104,10 @@ TransferResult FakePlatform::write(Handle handle, const char* bytes, std::size_t
     const Fault* fault = fault_for(Call::write);
     OpenFile& open_file = handles_[static_cast<std::size_t>(handle.value - k_first_file_handle)];
     if (open_file.access == Access::read_only) return TransferResult{0, SystemError::access_denied};
+    file_writes.push_back(size);
     File& file = files[open_file.name];
+    // A FIFO has no position: each write follows what went before.
+    if (file.kind == FileKind::fifo) open_file.position = file.bytes.size();
     std::size_t room = file.capacity - std::min(file.capacity, open_file.position);
     std::size_t count = std::min(room, size);
     if (fault) count = std::min(count, fault->count);
@@ -118,6 +124,8 @@ SystemError FakePlatform::cut_at_position(Handle handle) {
     OpenFile& open_file = handles_[static_cast<std::size_t>(handle.value - k_first_file_handle)];
     if (open_file.access == Access::read_only) return SystemError::access_denied;
     File& file = files[open_file.name];
+    // A device or a pipe has no length to cut.
+    if (file.kind != FileKind::regular) return SystemError::none;
     file.bytes.resize(std::min(file.bytes.size(), open_file.position));
     return SystemError::none;
 }
