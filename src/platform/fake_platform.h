@@ -95,6 +95,10 @@ private:
         bool open = true;
     };
 
+    /// The open file behind `handle`; a handle used after its close is a
+    /// fault of the tool, thrown as std::logic_error.
+    OpenFile& open_file(Handle handle);
+
     std::vector<OpenFile> handles_;
     std::vector<void*> live_;
     std::size_t allocation_count_ = 0;
