@@ -50,7 +50,8 @@ std::string random_line(Random& random) {
     }
     while (line.size() < length) line += k_text_chars[random.below(sizeof k_text_chars)];
     line.resize(length);
-    if (random.one_in(5) && length > 0) line[random.below(static_cast<std::uint32_t>(length))] = '\r';
+    if (random.one_in(5) && length > 0)
+        line[random.below(static_cast<std::uint32_t>(length))] = '\r';
     if (random.one_in(8)) {
         // A CR about column 80, with text after it.
         line = "     1  " + std::string(70 + random.below(4), 'c') + "\r" + "tail";

@@ -35,10 +35,9 @@ SystemError ResultConnection::write_out_and_close(Platform& platform) {
         case OutputState::write_failed:
             // The WRITE report of the failed write has told of the loss
             // already: a close that fails as well adds nothing to it.
-            return SystemError::none;
         case OutputState::as_found:
         case OutputState::writing:
-            // Nothing went to the system, so nothing can be lost.
+            // Nothing has gone to the system yet, so nothing can be lost.
             return SystemError::none;
     }
     return SystemError::none;
