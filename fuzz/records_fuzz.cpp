@@ -30,7 +30,8 @@ Run convert(const std::string& listing, Reads reads, std::uint32_t seed, bool li
             std::size_t room) {
     tolvane::FakePlatform platform;
     platform.files["ab.lst"].bytes = listing;
-    platform.files["ab.lst"].device = listing_is_device;
+    platform.files["ab.lst"].kind =
+        listing_is_device ? tolvane::FileKind::other : tolvane::FileKind::regular;
     platform.files["ab.fr"].capacity = room;
     std::uint32_t state = seed;
     platform.read_limit = [&state, reads](std::size_t asked) {

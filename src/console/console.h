@@ -9,7 +9,10 @@
 
 namespace tolvane {
 
-/// The step the end-of-run sequence runs first: closing the files.
+/// The step the end-of-run sequence runs first: closing the files. It is
+/// an object that can neither report nor end the run, so the sequence never
+/// finds it in the middle of an operation, and nothing it does comes back
+/// into the sequence.
 class ClosingStep {
 public:
     /// Closes everything, reporting nothing; hands back the first failure

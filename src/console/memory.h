@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <initializer_list>
-#include <memory>
 #include <utility>
 
 #include "console/console.h"
@@ -36,46 +35,6 @@ private:
     Platform* platform_ = nullptr;
     void* memory_ = nullptr;
     std::size_t size_ = 0;
-};
-
-/// One object of type T living in memory obtained from the platform; the
-/// object is destroyed and its memory given back when this goes away.
-template <class T>
-class Owned {
-public:
-    Owned() = default;
-    /// Makes the object from `arguments`; without memory for it, the run
-    /// ends with the out-of-memory report against `operation` and `name`.
-    template <class... Arguments>
-    Owned(Console& console, Operation operation, std::initializer_list<Piece> name,
-          Arguments&&... arguments)
-        : memory_(console, sizeof(T), operation, name),
-          object_(std::construct_at(reinterpret_cast<T*>(memory_.data()),
-                                    std::forward<Arguments>(arguments)...)) {}
-
-    Owned(Owned&& other) noexcept
-        : memory_(std::move(other.memory_)), object_(std::exchange(other.object_, nullptr)) {}
-    Owned& operator=(Owned&& other) noexcept {
-        if (this != &other) {
-            destroy();
-            memory_ = std::move(other.memory_);
-            object_ = std::exchange(other.object_, nullptr);
-        }
-        return *this;
-    }
-    ~Owned() { destroy(); }
-
-    T& operator*() const { return *object_; }
-    T* operator->() const { return object_; }
-    explicit operator bool() const { return object_ != nullptr; }
-
-private:
-    void destroy() {
-        if (object_ != nullptr) std::destroy_at(std::exchange(object_, nullptr));
-    }
-
-    Allocation memory_;  // declared first, so the object goes before its memory
-    T* object_ = nullptr;
 };
 
 }  // namespace tolvane

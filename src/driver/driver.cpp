@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "console/messages.h"
+#include "listing/connections.h"
 #include "listing/files.h"
 #include "listing/line_conversion.h"
 #include "listing/line_reader.h"
@@ -34,8 +35,9 @@ enum Statement : std::int16_t {
 
 void run(Platform& platform, const ArgumentList& arguments) {
     Console console(platform);
-    Files files(console);
-    console.register_closing_step(files);
+    Connections connections(platform);
+    console.register_closing_step(connections);
+    Files files(console, connections);
 
     TextField<12> name;
 
@@ -52,9 +54,9 @@ void run(Platform& platform, const ArgumentList& arguments) {
     console.set_statement(k_announce);
     announce(console, stem);
     console.set_statement(k_open_listing);
-    files.open_file(k_listing_unit, stem, ".lst");
+    files.open_listing(stem, ".lst");
     console.set_statement(k_open_result);
-    files.open_file(k_result_unit, stem, ".fr");
+    files.open_result(stem, ".fr");
 
     console.set_statement(k_first_read);
     LineReader listing(files);

@@ -105,8 +105,8 @@ TEST(Driver, ExistingResultIsEmptiedOnlyByTheFirstRecord) {
 }
 
 TEST(Driver, OutOfMemoryIsReportedWhereTheMemoryIsNeeded) {
-    // Allocations of a run in order: the listing's name, its connection and
-    // block, the result's name, its connection and block, the stop message.
+    // Allocations of a run in order: the listing's name and block, the
+    // result's name and block, the stop message.
     struct Case {
         std::size_t failing;
         std::string report;
@@ -114,18 +114,16 @@ TEST(Driver, OutOfMemoryIsReportedWhereTheMemoryIsNeeded) {
     const Case cases[] = {
         {1, report(19, Failure::no_memory, Operation::open, "ab.lst")},
         {2, report(19, Failure::no_memory, Operation::open, "ab.lst")},
-        {3, report(19, Failure::no_memory, Operation::open, "ab.lst")},
+        {3, report(20, Failure::no_memory, Operation::open, "ab.fr")},
         {4, report(20, Failure::no_memory, Operation::open, "ab.fr")},
-        {5, report(20, Failure::no_memory, Operation::open, "ab.fr")},
-        {6, report(20, Failure::no_memory, Operation::open, "ab.fr")},
-        {7, report(29, Failure::no_memory, Operation::unnamed)},
+        {5, report(29, Failure::no_memory, Operation::unnamed)},
     };
     for (const Case& c : cases) {
         FakePlatform platform;
         platform.failing_allocation = c.failing;
         EXPECT_EQ(1, run_with(platform, {"ab.x"})) << c.failing;
         EXPECT_EQ(c.report, platform.errors) << c.failing;
-        std::string ended = c.failing == 7 ? "\r\n\r\n" : "\r\n";
+        std::string ended = c.failing == 5 ? "\r\n\r\n" : "\r\n";
         EXPECT_EQ("Result will be stored in ab.fr" + ended, platform.output) << c.failing;
     }
     // The report shows the name as the open would have used it.
@@ -247,11 +245,11 @@ TEST(Driver, LinesWholeInTheBlockAndAcrossReadsGiveTheSameResult) {
 // Nobody can see how a regular file is read, so it goes in large reads; a
 // device or a FIFO keeps its reads of 1024 bytes.
 TEST(Driver, OnlyARegularListingIsReadInLargeBlocks) {
-    for (bool device : {false, true}) {
-        SCOPED_TRACE(device);
+    for (FileKind kind : {FileKind::regular, FileKind::other, FileKind::fifo}) {
+        SCOPED_TRACE(static_cast<int>(kind));
         FakePlatform platform;
         platform.files["ab.lst"].bytes = std::string(100000, 'x');
-        platform.files["ab.lst"].device = device;
+        platform.files["ab.lst"].kind = kind;
         std::vector<std::size_t> asked;
         platform.read_limit = [&](std::size_t size) {
             asked.push_back(size);
@@ -259,7 +257,7 @@ TEST(Driver, OnlyARegularListingIsReadInLargeBlocks) {
         };
         EXPECT_EQ(0, run_with(platform, {"ab.x"}));
         ASSERT_FALSE(asked.empty());
-        std::size_t expected = device ? k_disk_block : k_listing_file_block;
+        std::size_t expected = kind == FileKind::regular ? k_listing_file_block : k_disk_block;
         EXPECT_EQ(std::vector<std::size_t>(asked.size(), expected), asked);
     }
 }
@@ -308,7 +306,7 @@ TEST(Driver, GatheredWritesFailAsBlockWritesWould) {
     auto run_failing_at = [&](bool listing_is_device, std::size_t position, SystemError error) {
         FakePlatform platform;
         platform.files["ab.lst"].bytes = listing;
-        platform.files["ab.lst"].device = listing_is_device;
+        platform.files["ab.lst"].kind = listing_is_device ? FileKind::other : FileKind::regular;
         platform.files["ab.fr"].capacity = position;
         platform.files["ab.fr"].beyond_capacity = error;
         int status = run_with(platform, {"ab.x"});

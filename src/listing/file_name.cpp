@@ -7,19 +7,19 @@ namespace {
 
 struct DeviceWord {
     Piece word;
-    Device device;
+    Target target;
 };
 
 constexpr std::array<DeviceWord, 9> k_device_words{{
-    {"CON", Device::console},
-    {"USER", Device::console},
-    {"ERR", Device::error_stream},
-    {"PRN", Device::printer},
-    {"LPT1", Device::printer},
-    {"NUL", Device::null_device},
-    {"COM1", Device::serial_port},
-    {"AUX", Device::serial_port},
-    {"LINE", Device::serial_port},
+    {"CON", Target::console},
+    {"USER", Target::console},
+    {"ERR", Target::error_stream},
+    {"PRN", Target::printer},
+    {"LPT1", Target::printer},
+    {"NUL", Target::null_device},
+    {"COM1", Target::serial_port},
+    {"AUX", Target::serial_port},
+    {"LINE", Target::serial_port},
 }};
 
 char upper(char c) {
@@ -40,13 +40,13 @@ Piece device_word(Piece prepared) {
     return prepared.substr(0, prepared.rfind('.'));
 }
 
-std::optional<Device> device_named(Piece prepared) {
+Target target_named(Piece prepared) {
     Piece word = device_word(prepared);
-    if (word.size() < 3 || word.size() > 4) return std::nullopt;
+    if (word.size() < 3 || word.size() > 4) return Target::disk;
     for (const DeviceWord& entry : k_device_words) {
-        if (same_name(word, entry.word)) return entry.device;
+        if (same_name(word, entry.word)) return entry.target;
     }
-    return std::nullopt;
+    return Target::disk;
 }
 
 Piece file_system_name(Piece prepared, char* storage) {
@@ -64,7 +64,8 @@ Piece file_system_name(Piece prepared, char* storage) {
 
 Piece connection_name(Piece name_text, char* storage) {
     Piece prepared = prepare_name(name_text);
-    return device_named(prepared) ? device_word(prepared) : file_system_name(prepared, storage);
+    return target_named(prepared) != Target::disk ? device_word(prepared)
+                                                  : file_system_name(prepared, storage);
 }
 
 bool same_name(Piece a, Piece b) {

@@ -1,14 +1,14 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
 
 #include "text/text_field.h"
 
 namespace tolvane {
 
-/// The devices a name can stand for in place of a file.
-enum class Device { console, error_stream, printer, null_device, serial_port };
+/// What a name stands for: a file on disk, or one of the devices that a
+/// device word names in place of a file.
+enum class Target { disk, console, error_stream, printer, null_device, serial_port };
 
 /// The longest name the open keeps.
 inline constexpr std::size_t k_name_limit = 81;
@@ -16,9 +16,9 @@ inline constexpr std::size_t k_name_limit = 81;
 /// At most the first 81 characters of `name_text`, blanks around them removed.
 Piece prepare_name(Piece name_text);
 
-/// The device that `prepared` names: the text before its last full stop
-/// (all of it when there is none) is a device word, in any case.
-std::optional<Device> device_named(Piece prepared);
+/// What `prepared` names: the device whose word is the text before its last
+/// full stop (all of it when there is none), in any case; else a disk file.
+Target target_named(Piece prepared);
 
 /// The device word of `prepared`: the name cut just before its last full stop.
 Piece device_word(Piece prepared);

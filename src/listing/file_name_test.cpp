@@ -25,20 +25,20 @@ TEST(FileName, PrepareRemovesOuterBlanksAndKeepsTheFirst81) {
 TEST(FileName, DeviceWordsStandBeforeTheLastFullStop) {
     struct Case {
         Piece name;
-        std::optional<Device> device;
+        Target target;
     };
     const Case cases[] = {
-        {"con.lst", Device::console},     {"CON.fr", Device::console},
-        {"Con.lst", Device::console},     {"user.lst", Device::console},
-        {"err.fr", Device::error_stream}, {"prn.lst", Device::printer},
-        {"lpt1.lst", Device::printer},    {"nul.fr", Device::null_device},
-        {"NUL", Device::null_device},     {"com1.lst", Device::serial_port},
-        {"aux.fr", Device::serial_port},  {"line.lst", Device::serial_port},
-        {"con     .lst", std::nullopt},   {"nulls.lst", std::nullopt},
-        {"co.lst", std::nullopt},         {"con.x.lst", std::nullopt},
-        {"a/con.lst", std::nullopt},      {"conx.lst", std::nullopt},
+        {"con.lst", Target::console},     {"CON.fr", Target::console},
+        {"Con.lst", Target::console},     {"user.lst", Target::console},
+        {"err.fr", Target::error_stream}, {"prn.lst", Target::printer},
+        {"lpt1.lst", Target::printer},    {"nul.fr", Target::null_device},
+        {"NUL", Target::null_device},     {"com1.lst", Target::serial_port},
+        {"aux.fr", Target::serial_port},  {"line.lst", Target::serial_port},
+        {"con     .lst", Target::disk},   {"nulls.lst", Target::disk},
+        {"co.lst", Target::disk},         {"con.x.lst", Target::disk},
+        {"a/con.lst", Target::disk},      {"conx.lst", Target::disk},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.device, device_named(c.name)) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(c.target, target_named(c.name)) << c.name;
     EXPECT_EQ("con", device_word("con.lst"));
     EXPECT_EQ("NUL", device_word("NUL"));
 }

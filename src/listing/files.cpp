@@ -1,43 +1,18 @@
 #include "listing/files.h"
 
 #include <algorithm>
+#include <span>
 
 #include "console/failure_report.h"
+#include "console/memory.h"
 
 namespace tolvane {
 namespace {
-
-Target target_of(Device device) {
-    switch (device) {
-        case Device::console: return Target::console;
-        case Device::error_stream: return Target::error_stream;
-        case Device::printer: return Target::printer;
-        case Device::null_device: return Target::null_device;
-        case Device::serial_port: return Target::serial_port;
-    }
-    return Target::disk;
-}
 
 bool same_file(const FileStatus& a, const FileStatus& b) {
     // Two devices without an identity, such as Windows' NUL, are no one file.
     bool known = a.device != 0 || a.inode != 0;
     return known && a.exists && b.exists && a.device == b.device && a.inode == b.inode;
-}
-
-/// The access attempts of an open, in the order they are tried. The listing
-/// is only ever read: opening it for writing first would make the tool a
-/// writer of a FIFO it reads, which then never sees the end of its input.
-/// A result FIFO is opened for writing only, so that its records go to the
-/// reader at the other end and not into a pipe of the tool's own.
-std::span<const Access> access_attempts(std::int16_t unit, const FileStatus& existing) {
-    static constexpr Access k_for_listing[] = {Access::read_only, Access::read_write,
-                                               Access::write_only};
-    static constexpr Access k_for_result[] = {Access::read_write, Access::read_only,
-                                              Access::write_only};
-    static constexpr Access k_for_result_fifo[] = {Access::write_only};
-    if (unit == k_listing_unit) return k_for_listing;
-    if (existing.exists && existing.kind == FileKind::fifo) return k_for_result_fifo;
-    return k_for_result;
 }
 
 /// The fresh text stem + suffix that names a file for one open.
@@ -60,78 +35,92 @@ Allocation fresh_name(Console& console, Piece stem, Piece suffix) {
     return text;
 }
 
+/// What an open makes of stem + suffix before it connects anything.
+struct OpenName {
+    Allocation text;  // the fresh text, which `name` may lie in
+    Piece name;       // as the connection keeps it and the reports show it
+    Target target;
+};
+
+/// `storage` holds the name when it is not the fresh text cut short.
+OpenName open_name(Console& console, Piece stem, Piece suffix, char* storage) {
+    Allocation text = fresh_name(console, stem, suffix);
+    Piece full_name(text.data(), text.size());
+    Target target = target_named(prepare_name(full_name));
+    Piece name = connection_name(full_name, storage);
+    return OpenName{std::move(text), name, target};
+}
+
+/// Opens `system_name` by the first of `attempts` that succeeds; when all
+/// are refused, the reason the last one was refused chooses the report,
+/// which shows `name`.
+ConnectionHandle open_by_attempts(Console& console, Piece system_name, Piece name,
+                                  Creation creation, std::span<const Access> attempts) {
+    Platform& platform = console.platform();
+    SystemError last = SystemError::none;
+    for (Access access : attempts) {
+        OpenResult opened = platform.open(system_name, access, creation);
+        if (opened.error == SystemError::none) {
+            return ConnectionHandle::owned_file(platform, opened.handle);
+        }
+        last = opened.error;
+        // Without a free handle no other access can be had either, and a
+        // further attempt would meet whatever this one made.
+        if (last == SystemError::no_handle) break;
+    }
+    report_failure(console, open_failure(last), Operation::open, {name});
+}
+
+/// The access attempts of a result's open, in the order they are tried.
+/// A result FIFO is opened for writing only, so that its records go to the
+/// reader at the other end and not into a pipe of the tool's own.
+constexpr Access k_result_attempts[] = {Access::read_write, Access::read_only, Access::write_only};
+constexpr Access k_result_fifo_attempts[] = {Access::write_only};
+
 }  // namespace
 
-Connection::Connection(std::int16_t unit, Piece name, Target target, Block block)
-    : unit_(unit), name_length_(name.size()), target_(target), block_(std::move(block)) {
-    name.copy(name_.data(), name.size());
-}
-
-void Connection::connect_file(OwnedHandle file, FileStatus identity, bool created) {
-    file_ = std::move(file);
-    identity_ = identity;
-    if (created) start_writing();
-}
-
-void Connection::connect_stream(Handle stream, ConsoleInput input) {
-    stream_ = stream;
-    console_input_ = input;
-}
-
-std::size_t Connection::read_size() const {
-    if (owns_file() && identity_.kind == FileKind::regular) return block_.capacity();
-    return std::min(block_.capacity(), k_disk_block);
-}
-
-SystemError Connection::close() {
-    state_ = ConnectionState::closed;
-    return file_.close();
-}
-
-void Files::open_file(std::int16_t unit, Piece stem, Piece suffix) {
-    Allocation name_text = fresh_name(console_, stem, suffix);
-    Piece full_name(name_text.data(), name_text.size());
-    std::optional<Device> device = device_named(prepare_name(full_name));
+void Files::open_listing(Piece stem, Piece suffix) {
     char storage[k_name_limit];
-    Piece name = connection_name(full_name, storage);
+    OpenName opening = open_name(console_, stem, suffix, storage);
+    Piece name = opening.name;
+    bool disk = opening.target == Target::disk;
+    FileStatus existing = disk ? platform().status(name) : FileStatus{};
+    std::size_t block_size = !disk                                ? k_device_block
+                             : existing.kind == FileKind::regular ? k_listing_file_block
+                                                                  : k_disk_block;
+    Block block(Allocation(console_, block_size, Operation::open, {name}));
 
-    bool shared_device = same_name(name, "CON") || same_name(name, "NUL");
-    for (std::size_t i = 0; i < connection_count_ && !shared_device; ++i) {
-        if (same_name(connections_[i]->name(), name)) {
-            report_failure(console_, Failure::name_in_use, Operation::open, {name});
-        }
-    }
-
-    Target target = device ? target_of(*device) : Target::disk;
-    Owned<Connection> connection(console_, Operation::open, {name}, unit, name, target, Block{});
-    FileStatus existing = target == Target::disk ? platform().status(name) : FileStatus{};
-    std::size_t block_size = target == Target::disk ? k_disk_block : k_device_block;
-    if (unit == k_listing_unit && existing.kind == FileKind::regular) {
-        block_size = k_listing_file_block;
-    }
-    if (unit == k_result_unit && target == Target::disk && gathers_writes(existing)) {
-        block_size = k_gathered_result_block;
-    }
-    connection->block() = Block(Allocation(console_, block_size, Operation::open, {name}));
-    switch (target) {
+    // The listing is only ever read: opening it for writing first would
+    // make the tool a writer of a FIFO it reads, which then never sees the
+    // end of its input.
+    static constexpr Access k_attempts[] = {Access::read_only, Access::read_write,
+                                            Access::write_only};
+    ConnectionHandle handle;
+    ListingSource source = ListingSource::stream;
+    FileStatus identity;
+    switch (opening.target) {
         case Target::disk: {
-            if (existing.exists) refuse_same_file(unit, existing, name);
             Creation creation = existing.exists ? Creation::existing_only : Creation::exclusive;
-            connect(*connection, creation, access_attempts(unit, existing));
+            handle = open_by_attempts(console_, name, name, creation, k_attempts);
+            identity = platform().status(handle.get());
+            // A device that the system knows only by its name (a Windows
+            // serial port, say) has no identity but the name's.
+            if (identity.device == 0 && identity.inode == 0) identity = platform().status(name);
+            if (identity.kind == FileKind::regular) source = ListingSource::regular_file;
             break;
         }
         case Target::null_device:
-            connect(*connection, Creation::existing_only, access_attempts(unit, FileStatus{}));
+            handle = open_by_attempts(console_, platform().null_device_name(), name,
+                                      Creation::existing_only, k_attempts);
             break;
         case Target::console: {
             Handle input = platform().standard_input();
-            ConsoleInput mode = ConsoleInput::stream;
+            handle = ConnectionHandle::borrowed_stream(input);
             if (platform().is_terminal(input)) {
-                mode = platform().is_terminal(platform().standard_output())
-                           ? ConsoleInput::typed_on_screen
-                           : ConsoleInput::typed;
+                source = platform().is_terminal(platform().standard_output())
+                             ? ListingSource::typed_on_screen
+                             : ListingSource::typed;
             }
-            connection->connect_stream(input, mode);
             break;
         }
         case Target::error_stream:
@@ -142,28 +131,70 @@ void Files::open_file(std::int16_t unit, Piece stem, Piece suffix) {
             // word is refused before any record could reach it.
             break;
     }
-    connections_[connection_count_++] = std::move(connection);
+    connections_.listing.emplace(Connection(name, std::move(handle), std::move(block)), source,
+                                 identity);
 }
 
-bool Files::gathers_writes(const FileStatus& result) const {
+void Files::open_result(Piece stem, Piece suffix) {
+    char storage[k_name_limit];
+    OpenName opening = open_name(console_, stem, suffix, storage);
+    Piece name = opening.name;
+    const ListingConnection& listing = this->listing();
+    // Both units may be on the console or the null device at once.
+    bool shared_device = same_name(name, "CON") || same_name(name, "NUL");
+    if (!shared_device && same_name(listing.name(), name)) {
+        report_failure(console_, Failure::name_in_use, Operation::open, {name});
+    }
+
+    bool disk = opening.target == Target::disk;
+    FileStatus existing = disk ? platform().status(name) : FileStatus{};
     // Only between two regular files can nobody see how the result grows
     // while the run goes on; a missing result is created as a regular file.
-    if (connection_count_ == 0) return false;
-    const Connection& listing = *connections_[0];
-    bool listing_regular = listing.owns_file() && listing.identity().kind == FileKind::regular;
-    return listing_regular && (!result.exists || result.kind == FileKind::regular);
+    bool gathers = disk && listing.source() == ListingSource::regular_file &&
+                   (!existing.exists || existing.kind == FileKind::regular);
+    std::size_t block_size = !disk     ? k_device_block
+                             : gathers ? k_gathered_result_block
+                                       : k_disk_block;
+    Block block(Allocation(console_, block_size, Operation::open, {name}));
+
+    ConnectionHandle handle;
+    OutputState state = OutputState::as_found;
+    switch (opening.target) {
+        case Target::disk: {
+            if (existing.exists) refuse_same_file(existing, name);
+            bool fifo = existing.exists && existing.kind == FileKind::fifo;
+            Creation creation = existing.exists ? Creation::existing_only : Creation::exclusive;
+            handle = open_by_attempts(console_, name, name, creation,
+                                      fifo ? std::span<const Access>(k_result_fifo_attempts)
+                                           : std::span<const Access>(k_result_attempts));
+            // A file the open created is empty already, and is not cut.
+            if (creation == Creation::exclusive) state = OutputState::writing;
+            break;
+        }
+        case Target::null_device:
+            handle = open_by_attempts(console_, platform().null_device_name(), name,
+                                      Creation::existing_only, k_result_attempts);
+            break;
+        case Target::console:
+            handle = ConnectionHandle::borrowed_stream(platform().standard_output());
+            break;
+        case Target::error_stream:
+        case Target::printer:
+        case Target::serial_port:
+            // The listing's open took the same device word, so the name is
+            // in use, and this is never reached.
+            break;
+    }
+    connections_.result.emplace(Connection(name, std::move(handle), std::move(block)),
+                                opening.target, state);
 }
 
-void Files::refuse_same_file(std::int16_t unit, const FileStatus& existing, Piece name) {
+void Files::refuse_same_file(const FileStatus& existing, Piece name) {
     // Writing the result over the listing would destroy the listing while
     // it is read: a link to the connected listing is a name already in use.
-    for (std::size_t i = 0; i < connection_count_; ++i) {
-        const Connection& other = *connections_[i];
-        if (other.target() == Target::disk && same_file(other.identity(), existing)) {
-            report_failure(console_, Failure::name_in_use, Operation::open, {name});
-        }
+    if (same_file(listing().identity(), existing)) {
+        report_failure(console_, Failure::name_in_use, Operation::open, {name});
     }
-    if (unit != k_result_unit) return;
     // Standard output redirected into the result file would mix the console
     // lines with the records, and a result FIFO that is the pipe of the
     // tool's own standard input or output would take the records where
@@ -180,121 +211,57 @@ void Files::refuse_same_file(std::int16_t unit, const FileStatus& existing, Piec
     }
 }
 
-void Files::connect(Connection& connection, Creation creation, std::span<const Access> attempts) {
-    Piece system_name = connection.target() == Target::null_device ? platform().null_device_name()
-                                                                   : connection.name();
-    SystemError last = SystemError::none;
-    for (Access access : attempts) {
-        OpenResult opened = platform().open(system_name, access, creation);
-        if (opened.error == SystemError::none) {
-            OwnedHandle file(platform(), opened.handle);
-            FileStatus identity = platform().status(opened.handle);
-            // A device that the system knows only by its name (a Windows
-            // serial port, say) has no identity but the name's.
-            if (identity.device == 0 && identity.inode == 0) {
-                identity = platform().status(system_name);
-            }
-            connection.connect_file(std::move(file), identity, creation == Creation::exclusive);
-            return;
-        }
-        last = opened.error;
-        // Without a free handle no other access can be had either, and a
-        // further attempt would meet whatever this one made.
-        if (last == SystemError::no_handle) break;
+void Files::prepare_to_write() {
+    ResultConnection& result = this->result();
+    if (result.in_writing_state()) return;
+    if (result.owns_file()) {
+        SystemError error = platform().cut_at_position(result.handle());
+        if (error != SystemError::none) report_write_failure(error);
     }
-    // The reason the last attempt was refused chooses the report.
-    report_failure(console_, open_failure(last), Operation::open, {connection.name()});
+    result.start_writing();
 }
 
-void Files::prepare_to_write(Connection& connection) {
-    if (connection.in_writing_state()) return;
-    if (connection.owns_file()) {
-        SystemError error = platform().cut_at_position(connection.handle());
-        if (error != SystemError::none) {
-            report_failure(console_, write_failure(error), Operation::write, {connection.name()});
-        }
-    }
-    connection.start_writing();
-}
-
-Piece Files::read_block(Connection& connection) {
+Piece Files::read_block() {
     // Waiting blocks go out before the listing is read again, so that a
     // write failure is met where a write of each block would have met it.
     write_waiting_blocks();
-    Block& block = connection.block();
-    block.filled(read_into(connection, block.storage(), connection.read_size()).size());
+    ListingConnection& listing = this->listing();
+    Block& block = listing.block();
+    block.filled(read_into(block.storage(), listing.read_size()).size());
     return block.unread();
 }
 
-Piece Files::read_into(Connection& connection, char* buffer, std::size_t size) {
-    TransferResult got = platform().read(connection.handle(), buffer, size);
+Piece Files::read_into(char* buffer, std::size_t size) {
+    TransferResult got = platform().read(listing().handle(), buffer, size);
     if (got.error != SystemError::none) {
-        report_failure(console_, Failure::read_failed, Operation::read, {connection.name()});
+        report_failure(console_, Failure::read_failed, Operation::read, {listing().name()});
     }
     return Piece(buffer, got.count);
 }
 
-SystemError Files::hand_over(Connection& connection, std::size_t count) {
-    Block& block = connection.block();
-    if (count == 0) return SystemError::none;
-    TransferResult result = platform().write(connection.handle(), block.waiting().data(), count);
-    if (result.error != SystemError::none) {
-        // The bytes go to the system once: after a failure they are not
-        // tried again, and nothing after them is written.
-        block.clear();
-        connection.fail_write();
-        return result.error;
-    }
-    block.drop_front(count);
-    connection.note_data_given();
-    return SystemError::none;
+void Files::report_write_failure(SystemError error) {
+    report_failure(console_, write_failure(error), Operation::write, {result().name()});
 }
 
-void Files::report_write_failure(Connection& connection, SystemError error) {
-    report_failure(console_, write_failure(error), Operation::write, {connection.name()});
-}
-
-void Files::write_out(Connection& connection) {
-    SystemError error = hand_over(connection, connection.block().waiting().size());
-    if (error != SystemError::none) report_write_failure(connection, error);
+void Files::write_out() {
+    ResultConnection& result = this->result();
+    SystemError error = result.hand_over(platform(), result.block().waiting().size());
+    if (error != SystemError::none) report_write_failure(error);
 }
 
 void Files::write_waiting_blocks() {
-    if (connection_count_ < 2) return;
-    Connection& connection = *connections_[1];
-    std::size_t waiting = connection.block().waiting().size();
+    if (!connections_.result) return;
+    ResultConnection& result = *connections_.result;
+    std::size_t waiting = result.block().waiting().size();
     if (waiting <= k_disk_block) return;
     // The last block waits for a further byte, as it would on its own.
-    SystemError error = hand_over(connection, (waiting - 1) / k_disk_block * k_disk_block);
+    SystemError error = result.hand_over(platform(), (waiting - 1) / k_disk_block * k_disk_block);
     if (error != SystemError::none) {
         // Each of these blocks would have gone out while the record after
         // it was written, and its failure is reported under that step.
-        console_.set_statement(connection.record_statement());
-        report_write_failure(connection, error);
+        console_.set_statement(result.record_statement());
+        report_write_failure(error);
     }
-}
-
-std::optional<ClosingFailure> Files::close_files() {
-    std::optional<ClosingFailure> first;
-    auto lost = [&](SystemError error, const Connection& connection) {
-        if (!first) first = ClosingFailure{write_failure(error), connection.name()};
-    };
-    for (std::size_t i = 0; i < connection_count_; ++i) {
-        Connection& connection = *connections_[i];
-        if (!connection.owns_file()) continue;
-        if (connection.in_writing_state()) {
-            SystemError error = hand_over(connection, connection.block().waiting().size());
-            if (error != SystemError::none) {
-                lost(error, connection);
-            }
-        }
-        bool data_given = connection.state() == ConnectionState::written;
-        SystemError error = connection.close();
-        // Data the system took but could not store is lost like data it
-        // refused. After a failed write the loss is reported already.
-        if (error != SystemError::none && data_given) lost(error, connection);
-    }
-    return first;
 }
 
 }  // namespace tolvane

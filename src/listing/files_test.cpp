@@ -1,6 +1,7 @@
 // The file connections, through whole runs against the in-memory system:
-// what makes two names one file, an open that has no handle to give, and
-// a loss of result data that is reported once.
+// what makes two names one file, an open that has no handle to give, a
+// result that is a FIFO or one of the tool's own streams, and a loss of
+// result data that is reported once.
 #include "listing/files.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +60,75 @@ TEST(Files, NoFreeHandleEndsTheOpen) {
     EXPECT_EQ(std::vector<std::string>{"ab.lst"}, platform.opened_names);
 }
 
+// A result FIFO is opened for writing only, so that its records go to the
+// reader at the other end and not into a pipe of the tool's own. It has no
+// length to cut, and its reader sees each block as it is written: the
+// blocks are not gathered, as they are for a regular result.
+TEST(Files, AResultFifoIsOpenedWriteOnlyAndWrittenBlockByBlock) {
+    std::string listing;
+    std::string records;
+    for (int i = 0; i < 800; ++i) {
+        listing += "     1  x\r\n";
+        records += "x\r\n";  // 2400 bytes in all
+    }
+    for (FileKind kind : {FileKind::regular, FileKind::fifo}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        bool fifo = kind == FileKind::fifo;
+        FakePlatform platform;
+        platform.files["ab.lst"].bytes = listing;
+        platform.files["ab.fr"] = {.bytes = "earlier\r\n", .kind = kind};
+        EXPECT_EQ(0, run_with(platform, "ab.x"));
+        EXPECT_EQ(k_done, platform.output);
+        EXPECT_EQ((std::vector<Access>{Access::read_only,
+                                       fifo ? Access::write_only : Access::read_write}),
+                  platform.opened_accesses);
+        EXPECT_EQ((fifo ? "earlier\r\n" : "") + records, platform.files["ab.fr"].bytes);
+        const std::vector<std::size_t> writes =
+            fifo ? std::vector<std::size_t>{1024, 1024, 352} : std::vector<std::size_t>{2048, 352};
+        EXPECT_EQ(writes, platform.file_writes);
+    }
+}
+
+// A result that is standard output would mix the records with the console
+// lines; a result FIFO that is the pipe of standard input or standard
+// output would lose them in the tool's own pipe, or mix them likewise.
+// Each is refused before anything is written. A regular file may be
+// standard input, and a device anything.
+TEST(Files, AResultThatIsOneOfTheToolsOwnPipesIsRefused) {
+    struct Case {
+        std::string name;
+        FileKind kind;
+        bool is_input;
+        bool is_output;
+        std::string result;  // empty: refused, and left as it was
+    };
+    const Case cases[] = {
+        {"a FIFO that is standard input", FileKind::fifo, true, false, ""},
+        {"a FIFO that is standard output", FileKind::fifo, false, true, ""},
+        {"a file that is standard output", FileKind::regular, false, true, ""},
+        {"a FIFO of its own", FileKind::fifo, false, false, "theirs\r\nx\r\n"},
+        {"a file that is standard input", FileKind::regular, true, false, "x\r\n"},
+        {"a device that is standard output", FileKind::other, false, true, "x\r\nirs\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePlatform platform;
+        platform.files["ab.lst"].bytes = "     1  x\r\n";
+        platform.files["ab.fr"] = {.bytes = "theirs\r\n", .kind = c.kind};
+        if (c.is_input) platform.input_file = "ab.fr";
+        if (c.is_output) platform.output_file = "ab.fr";
+        bool refused = c.result.empty();
+        EXPECT_EQ(refused ? 1 : 0, run_with(platform, "ab.x"));
+        EXPECT_EQ(refused ? report(20, Failure::name_in_use, Operation::open, "ab.fr") : "",
+                  platform.errors);
+        EXPECT_EQ(refused ? "theirs\r\n" : c.result, platform.files["ab.fr"].bytes);
+        const std::vector<std::string> opened = refused
+                                                    ? std::vector<std::string>{"ab.lst"}
+                                                    : std::vector<std::string>{"ab.lst", "ab.fr"};
+        EXPECT_EQ(opened, platform.opened_names);
+    }
+}
+
 // A write of result data that fails during the run is reported by its
 // WRITE report, which ends the run. The data is lost already, so a close
 // of that result that fails as well adds no CLOSE report.
@@ -69,7 +139,7 @@ TEST(Files, FailedWriteThenFailedCloseGivesTheWriteReportAlone) {
     platform.files["ab.lst"].bytes = listing;
     // Read from a device, the result goes out a block at a time: the first
     // block goes out, the second is refused while a record is written.
-    platform.files["ab.lst"].device = true;
+    platform.files["ab.lst"].kind = FileKind::other;
     platform.faults = {{FakePlatform::Call::write, 2, SystemError::no_room},
                        {FakePlatform::Call::close, 1, SystemError::no_room},
                        {FakePlatform::Call::close, 2, SystemError::no_room}};

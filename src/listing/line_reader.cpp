@@ -18,15 +18,15 @@ const char* end_of_data(Piece bytes) {
 
 }  // namespace
 
-LineReader::LineReader(Files& files) : files_(files), listing_(files.connection(k_listing_unit)) {}
+LineReader::LineReader(Files& files) : files_(files), listing_(files.listing()) {}
 
 std::optional<Piece> LineReader::line_beyond_the_block() {
-    if (listing_.state() == ConnectionState::input_ended) {
+    if (listing_.input_ended()) {
         // The last line may have come after the last read.
         files_.write_waiting_blocks();
         return std::nullopt;
     }
-    if (listing_.target() == Target::console && listing_.console_input() != ConsoleInput::stream) {
+    if (listing_.typed()) {
         return read_terminal_line(files_, listing_, columns_);
     }
     return gathered_line();
@@ -52,7 +52,7 @@ std::optional<Piece> LineReader::gathered_line() {
         block.consume(part.size() + (line_feed ? 1 : 0));
         if (line_feed) return Piece(columns_, std::min(length, k_record_columns));
 
-        Piece unread = files_.read_block(listing_);
+        Piece unread = files_.read_block();
         if (unread.empty()) {
             listing_.end_input();
             if (data_end == 0) return std::nullopt;

@@ -9,7 +9,7 @@
 
 namespace tolvane {
 
-/// Read listing record: finds the lines of the listing unit one after
+/// Read listing record: finds the lines of the listing one after
 /// another, for `convert_line`. A line that lies whole in the input block
 /// is handed over where it lies; one that crosses reads is gathered, as
 /// far as the conversion looks at it, into storage of the reader's own, so
@@ -17,7 +17,7 @@ namespace tolvane {
 /// bytes that reaches the end of the data is filler, not data.
 class LineReader {
 public:
-    /// Reads the listing unit, which is open.
+    /// Reads the listing, which is open.
     explicit LineReader(Files& files);
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
@@ -45,7 +45,7 @@ private:
     std::optional<Piece> gathered_line();
 
     Files& files_;
-    Connection& listing_;
+    ListingConnection& listing_;
     LineFeeds line_feeds_;            // the LFs of the bytes the last read brought
     char columns_[k_record_columns];  // the first bytes of a line gathered across reads
 };

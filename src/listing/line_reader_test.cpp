@@ -20,8 +20,9 @@ Lines lines_of(const std::string& bytes, std::size_t chunk) {
     platform.files["in.lst"].bytes = bytes;
     platform.read_limit = [chunk](std::size_t) { return chunk; };
     Console console(platform);
-    Files files(console);
-    files.open_file(k_listing_unit, "in", ".lst");
+    Connections connections(platform);
+    Files files(console, connections);
+    files.open_listing("in", ".lst");
     LineReader reader(files);
     Lines lines;
     while (std::optional<Piece> line = reader.next_line()) {

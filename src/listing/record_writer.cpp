@@ -6,11 +6,10 @@
 
 namespace tolvane {
 
-RecordWriter::RecordWriter(Files& files)
-    : files_(files), result_(files.connection(k_result_unit)) {}
+RecordWriter::RecordWriter(Files& files) : files_(files), result_(files.result()) {}
 
 void RecordWriter::write_slowly(Piece text) {
-    files_.prepare_to_write(result_);
+    files_.prepare_to_write();
     if (result_.target() == Target::console) {
         write_console_line(text);
         return;
@@ -25,7 +24,7 @@ void RecordWriter::append(Piece bytes) {
     // last block waits for the close.
     Block& block = result_.block();
     while (!bytes.empty()) {
-        if (block.room() == 0) files_.write_out(result_);
+        if (block.room() == 0) files_.write_out();
         Piece taken = bytes.substr(0, std::min(block.room(), bytes.size()));
         block.append(taken);
         bytes.remove_prefix(taken.size());

@@ -6,14 +6,14 @@
 
 namespace tolvane {
 
-/// Write result record: appends each text and CR LF to the result unit,
+/// Write result record: appends each text and CR LF to the result,
 /// emptying an existing result file just before the first record. A full
 /// output block goes to the file only when a further byte is to be added.
 /// On the console a record is a line whose first character is its carriage
 /// control.
 class RecordWriter {
 public:
-    /// Writes to the result unit, which is open.
+    /// Writes to the result, which is open.
     explicit RecordWriter(Files& files);
     RecordWriter(const RecordWriter&) = delete;
     RecordWriter& operator=(const RecordWriter&) = delete;
@@ -43,7 +43,7 @@ private:
     void write_console_line(Piece text);
 
     Files& files_;
-    Connection& result_;
+    ResultConnection& result_;
 };
 
 }  // namespace tolvane

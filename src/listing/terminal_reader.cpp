@@ -17,30 +17,30 @@ bool only_filler(Piece bytes) {
 
 }  // namespace
 
-std::optional<Piece> read_terminal_line(Files& files, Connection& connection,
+std::optional<Piece> read_terminal_line(Files& files, ListingConnection& listing,
                                         std::span<char, k_record_columns> columns) {
     Console& console = files.console();
-    bool on_screen = connection.console_input() == ConsoleInput::typed_on_screen;
+    bool on_screen = listing.source() == ListingSource::typed_on_screen;
     // The prompt for a line starts on a line of its own.
     if (on_screen) console.end_pending_line();
     // A terminal hands over at most one line a read, so a read as large as
     // the longest line it keeps takes the whole line, however Enter or
     // Ctrl-D ended it, and never runs on into a line typed ahead.
     char line_bytes[k_terminal_line];
-    Piece line = files.read_into(connection, line_bytes, sizeof line_bytes);
+    Piece line = files.read_into(line_bytes, sizeof line_bytes);
     if (line.empty()) {
-        connection.end_input();
+        listing.end_input();
         return std::nullopt;
     }
     Piece body = line;
     if (body.ends_with('\n')) body.remove_suffix(1);
     if (body.ends_with('\r')) body.remove_suffix(1);
     if (only_filler(line) || body.ends_with('\x1a')) {
-        connection.end_input();
+        listing.end_input();
         return std::nullopt;
     }
     // The record comes from the line's first delivery; the rest is dropped.
-    Piece delivery = line.substr(0, connection.block().capacity());
+    Piece delivery = line.substr(0, listing.block().capacity());
     delivery = delivery.substr(0, std::min(delivery.find('\n'), delivery.size()));
     std::size_t kept = delivery.copy(columns.data(), columns.size());
     // Enter has ended the line on the screen.

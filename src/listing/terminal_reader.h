@@ -16,7 +16,7 @@ namespace tolvane {
 /// nothing but Ctrl-Z and NUL bytes, or an empty read (Ctrl-D at the start
 /// of a line) ends the input. With the screen a terminal too, a pending
 /// console line is ended first.
-std::optional<Piece> read_terminal_line(Files& files, Connection& connection,
+std::optional<Piece> read_terminal_line(Files& files, ListingConnection& listing,
                                         std::span<char, k_record_columns> columns);
 
 }  // namespace tolvane

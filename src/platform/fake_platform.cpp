@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <stdexcept>
 
 namespace tolvane {
 namespace {
@@ -20,6 +21,12 @@ const FakePlatform::Fault* FakePlatform::fault_for(Call call) {
     return nullptr;
 }
 
+FakePlatform::OpenFile& FakePlatform::open_file(Handle handle) {
+    OpenFile& file = handles_.at(static_cast<std::size_t>(handle.value - k_first_file_handle));
+    if (!file.open) throw std::logic_error("a handle used after its close: " + file.name);
+    return file;
+}
+
 FakePlatform::~FakePlatform() {
     for (void* memory : live_) std::free(memory);
 }
@@ -27,24 +34,27 @@ FakePlatform::~FakePlatform() {
 FileStatus FakePlatform::status(std::string_view name) {
     auto found = files.find(name);
     if (found == files.end()) return FileStatus{};
-    FileStatus status;
-    status.exists = true;
-    status.kind = found->second.directory ? FileKind::directory
-                  : found->second.device  ? FileKind::other
-                                          : FileKind::regular;
-    status.device = found->second.device_number;
-    status.inode = found->second.inode;
-    return status;
+    File& file = found->second;
+    // Every file a real system shows has an identity.
+    if (file.inode == 0) file.inode = next_inode_++;
+    return FileStatus{
+        .exists = true, .kind = file.kind, .device = file.device_number, .inode = file.inode};
 }
 
 FileStatus FakePlatform::status(Handle handle) {
-    // The standard streams are no file of the map.
-    if (handle.value < k_first_file_handle) return FileStatus{};
-    return status(handles_[static_cast<std::size_t>(handle.value - k_first_file_handle)].name);
+    // The standard streams are no file of the map unless a test makes them one.
+    if (handle.value < k_first_file_handle) {
+        const std::string& file = handle.value == 0   ? input_file
+                                  : handle.value == 1 ? output_file
+                                                      : std::string();
+        return file.empty() ? FileStatus{} : status(file);
+    }
+    return status(open_file(handle).name);
 }
 
 OpenResult FakePlatform::open(std::string_view name, Access access, Creation creation) {
     opened_names.emplace_back(name);
+    opened_accesses.push_back(access);
     if (const Fault* fault = fault_for(Call::open)) return OpenResult{Handle{}, fault->error};
     if (creation == Creation::exclusive) {
         if (before_creation) before_creation(name);
@@ -60,7 +70,7 @@ OpenResult FakePlatform::open(std::string_view name, Access access, Creation cre
     if (found == files.end()) return OpenResult{Handle{}, SystemError::not_found};
     File& file = found->second;
     if (file.inode == 0) file.inode = next_inode_++;
-    if (file.directory) return OpenResult{Handle{}, SystemError::access_denied};
+    if (file.kind == FileKind::directory) return OpenResult{Handle{}, SystemError::access_denied};
     if (file.read_only && access != Access::read_only) {
         return OpenResult{Handle{}, SystemError::access_denied};
     }
@@ -78,14 +88,14 @@ TransferResult FakePlatform::read(Handle handle, char* buffer, std::size_t size)
         return TransferResult{count, SystemError::none};
     }
     const Fault* fault = fault_for(Call::read);
-    OpenFile& open_file = handles_[static_cast<std::size_t>(handle.value - k_first_file_handle)];
-    if (open_file.access == Access::write_only) return TransferResult{0, SystemError::other};
-    const std::string& bytes = files[open_file.name].bytes;
-    std::size_t count = std::min(size, bytes.size() - std::min(open_file.position, bytes.size()));
+    OpenFile& file = open_file(handle);
+    if (file.access == Access::write_only) return TransferResult{0, SystemError::other};
+    const std::string& bytes = files[file.name].bytes;
+    std::size_t count = std::min(size, bytes.size() - std::min(file.position, bytes.size()));
     if (read_limit) count = std::min(count, read_limit(size));
     if (fault) count = std::min(count, fault->count);
-    bytes.copy(buffer, count, open_file.position);
-    open_file.position += count;
+    bytes.copy(buffer, count, file.position);
+    file.position += count;
     return TransferResult{count, fault ? fault->error : SystemError::none};
 }
 
@@ -99,31 +109,35 @@ TransferResult FakePlatform::write(Handle handle, const char* bytes, std::size_t
         return TransferResult{count, count < size ? SystemError::no_room : SystemError::none};
     }
     const Fault* fault = fault_for(Call::write);
-    OpenFile& open_file = handles_[static_cast<std::size_t>(handle.value - k_first_file_handle)];
-    if (open_file.access == Access::read_only) return TransferResult{0, SystemError::access_denied};
-    File& file = files[open_file.name];
-    std::size_t room = file.capacity - std::min(file.capacity, open_file.position);
+    OpenFile& opened = open_file(handle);
+    if (opened.access == Access::read_only) return TransferResult{0, SystemError::access_denied};
+    file_writes.push_back(size);
+    File& file = files[opened.name];
+    // A FIFO has no position: each write follows what went before.
+    if (file.kind == FileKind::fifo) opened.position = file.bytes.size();
+    std::size_t room = file.capacity - std::min(file.capacity, opened.position);
     std::size_t count = std::min(room, size);
     if (fault) count = std::min(count, fault->count);
-    if (file.bytes.size() < open_file.position + count)
-        file.bytes.resize(open_file.position + count);
-    file.bytes.replace(open_file.position, count, bytes, count);
-    open_file.position += count;
+    if (file.bytes.size() < opened.position + count) file.bytes.resize(opened.position + count);
+    file.bytes.replace(opened.position, count, bytes, count);
+    opened.position += count;
     if (fault) return TransferResult{count, fault->error};
     return TransferResult{count, count < size ? file.beyond_capacity : SystemError::none};
 }
 
 SystemError FakePlatform::cut_at_position(Handle handle) {
     if (const Fault* fault = fault_for(Call::cut)) return fault->error;
-    OpenFile& open_file = handles_[static_cast<std::size_t>(handle.value - k_first_file_handle)];
-    if (open_file.access == Access::read_only) return SystemError::access_denied;
-    File& file = files[open_file.name];
-    file.bytes.resize(std::min(file.bytes.size(), open_file.position));
+    OpenFile& opened = open_file(handle);
+    if (opened.access == Access::read_only) return SystemError::access_denied;
+    File& file = files[opened.name];
+    // A device or a pipe has no length to cut.
+    if (file.kind != FileKind::regular) return SystemError::none;
+    file.bytes.resize(std::min(file.bytes.size(), opened.position));
     return SystemError::none;
 }
 
 SystemError FakePlatform::close(Handle handle) {
-    handles_[static_cast<std::size_t>(handle.value - k_first_file_handle)].open = false;
+    open_file(handle).open = false;
     const Fault* fault = fault_for(Call::close);
     return fault ? fault->error : SystemError::none;
 }

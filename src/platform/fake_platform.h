@@ -23,11 +23,13 @@ class FakePlatform final : public Platform {
 public:
     struct File {
         std::string bytes;
-        bool directory = false;
-        bool device = false;     // neither a regular file nor a directory, as a FIFO
-        bool read_only = false;  // refuses write access
+        // A FIFO keeps what was written to it, as its reader got it, and
+        // takes each write after that; a device of kind `other` is written
+        // at its position, as a file is. Neither can be cut.
+        FileKind kind = FileKind::regular;
+        bool read_only = false;                               // refuses write access
         std::size_t capacity = static_cast<std::size_t>(-1);  // a full device beyond this
-        SystemError beyond_capacity = SystemError::no_room;    // what a write past it meets
+        SystemError beyond_capacity = SystemError::no_room;   // what a write past it meets
         std::uint64_t inode = 0;
         std::uint64_t device_number = 0;  // with `inode`, the file's identity
     };
@@ -40,6 +42,10 @@ public:
     std::string output;  // what was written to standard output
     std::string errors;  // what was written to standard error
     std::size_t output_capacity = static_cast<std::size_t>(-1);
+    /// The file of the map that standard input, or standard output, is:
+    /// its status is that file's. Empty: a stream that is no file.
+    std::string input_file;
+    std::string output_file;
 
     /// The n-th allocation (counting from 1) finds no memory; 0: none fails.
     std::size_t failing_allocation = 0;
@@ -62,6 +68,8 @@ public:
 
     std::size_t allocations_live() const { return live_.size(); }
     std::vector<std::string> opened_names;  // every name given to open, in order
+    std::vector<Access> opened_accesses;    // the access each of those opens asked for
+    std::vector<std::size_t> file_writes;   // the size of every write to a file of the map
 
     Handle standard_input() override { return Handle{0}; }
     Handle standard_output() override { return Handle{1}; }
@@ -86,6 +94,10 @@ private:
         std::size_t position = 0;
         bool open = true;
     };
+
+    /// The open file behind `handle`; a handle used after its close is a
+    /// fault of the tool, thrown as std::logic_error.
+    OpenFile& open_file(Handle handle);
 
     std::vector<OpenFile> handles_;
     std::vector<void*> live_;
