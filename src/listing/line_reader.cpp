@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "listing/read_status.h"
+#include "listing/end_filler.h"
 #include "listing/terminal_reader.h"
 
 namespace tolvane {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "listing/read_status.h"
+#include "listing/end_filler.h"
 
 namespace tolvane {
 namespace {
