@@ -10,12 +10,12 @@ constexpr Piece k_line_end = "\r\n";
 
 }  // namespace
 
-void Console::end_run(int status) {
+void Console::end_run(int status, std::int16_t statement) {
     // The closing step runs once. What it could not store is reported
     // here, as the one further report a run may make after its first.
     if (ClosingStep* step = std::exchange(closing_step_, nullptr)) {
         if (std::optional<ClosingFailure> failed = step->close_files()) {
-            write_report(platform_, statement_, failed->failure, Operation::close, {failed->name});
+            write_report(platform_, statement, failed->failure, Operation::close, {failed->name});
             status = 1;
         }
     }

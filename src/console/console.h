@@ -43,7 +43,9 @@ public:
     /// The end-of-run sequence, the only place the process ends: closes the
     /// files (reporting a failure there, which makes the status 1), writes
     /// the line end still owed and exits with `status`.
-    [[noreturn]] void end_run(int status);
+    [[noreturn]] void end_run(int status) { end_run(status, statement_); }
+    /// As end_run, where a report at the closing is to carry `statement`.
+    [[noreturn]] void end_run(int status, std::int16_t statement);
 
     /// Whether a console line waits for its CR LF.
     bool line_pending() const { return line_pending_; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 
 #include "console/console.h"
@@ -14,5 +15,12 @@ namespace tolvane {
 /// point where it fails.
 [[noreturn]] void report_failure(Console& console, Failure failure, Operation operation,
                                  std::initializer_list<Piece> name = {});
+
+/// As report_failure, for a failure met under `statement`, the driver's
+/// number for the step that fails, which the run's console has moved past:
+/// a result block that goes to the system later than 1 KiB writes would
+/// have sent it fails under the step that would have met the failure.
+[[noreturn]] void report_failure(Console& console, std::int16_t statement, Failure failure,
+                                 Operation operation, std::initializer_list<Piece> name = {});
 
 }  // namespace tolvane

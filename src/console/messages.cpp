@@ -12,7 +12,7 @@ void announce(Console& console, Piece stem) {
     // Each piece goes to the system as it is formed, so a full or closed
     // standard output is seen here, under the announcement's own number.
     for (Piece piece : {Piece("Result will be stored in "), stem, Piece(".fr")}) {
-        write_checked(console, piece, "CON");
+        write_checked(console, console.statement(), piece, "CON");
     }
     console.set_line_pending(true);
 }
@@ -28,11 +28,11 @@ void stop_with_message(Console& console, Piece message) {
     console.end_run(0);
 }
 
-void write_checked(Console& console, Piece bytes, Piece name) {
+void write_checked(Console& console, std::int16_t statement, Piece bytes, Piece name) {
     Platform& platform = console.platform();
     TransferResult result = platform.write(platform.standard_output(), bytes.data(), bytes.size());
     if (result.error != SystemError::none) {
-        report_failure(console, write_failure(result.error), Operation::write, {name});
+        report_failure(console, statement, write_failure(result.error), Operation::write, {name});
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "console/console.h"
 #include "text/text_field.h"
 
@@ -13,7 +15,7 @@ void announce(Console& console, Piece stem);
 [[noreturn]] void stop_with_message(Console& console, Piece message);
 
 /// Writes `bytes` to standard output; a refused write reports against
-/// `name` under the write frame.
-void write_checked(Console& console, Piece bytes, Piece name);
+/// `name` under the write frame and `statement`.
+void write_checked(Console& console, std::int16_t statement, Piece bytes, Piece name);
 
 }  // namespace tolvane

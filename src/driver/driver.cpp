@@ -1,14 +1,13 @@
 #include "driver/driver.h"
 
-#include <optional>
-
 #include "console/console.h"
 #include "console/messages.h"
+#include "driver/conversion.h"
+#include "driver/statement.h"
 #include "listing/connections.h"
 #include "listing/files.h"
-#include "listing/line_conversion.h"
-#include "listing/line_reader.h"
 #include "listing/record_writer.h"
+#include "text/scan_variant.h"
 #include "text/text_field.h"
 
 namespace tolvane {
@@ -16,20 +15,6 @@ namespace {
 
 constexpr Piece k_usage = "tolvane needs one argument: name of file without extension";
 constexpr Piece k_done = "Ok.";
-
-/// The steps of a run by the numbers its reports show. Steps that cannot
-/// fail have no number of their own: no report could carry it.
-enum Statement : std::int16_t {
-    k_test_count = 11,
-    k_test_name = 13,
-    k_announce = 18,
-    k_open_listing = 19,
-    k_open_result = 20,
-    k_first_read = 22,
-    k_write_record = 28,
-    k_after_record = 29,
-    k_next_read = 30,
-};
 
 }  // namespace
 
@@ -59,19 +44,13 @@ void run(Platform& platform, const ArgumentList& arguments) {
     files.open_result(stem, ".fr");
 
     console.set_statement(k_first_read);
-    LineReader listing(files);
-    RecordWriter result(files);
-    for (;;) {
-        std::optional<Piece> line = listing.next_line();
-        console.set_statement(k_after_record);
-        if (!line) break;
-        if (std::optional<Piece> text = convert_line(*line)) {
-            console.set_statement(k_write_record);
-            result.write(*text);
-            console.set_statement(k_after_record);
-        }
-        console.set_statement(k_next_read);
-    }
+    // Writes fail under the number of the step that writes a record, which
+    // the console does not go through for each record.
+    RecordWriter result(console, files.result(), k_write_record);
+    ScanVariant scan = choose_scan_variant(platform.environment("TOLVANE_SCAN"), this_processor());
+    convert_listing(scan, console, files, result);
+    result.send_followed_blocks();
+    console.set_statement(k_after_record);
     stop_with_message(console, k_done);
 }
 

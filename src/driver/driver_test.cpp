@@ -292,35 +292,58 @@ struct RunResult {
     }
 };
 
+/// A listing of about three gather sizes of records, with page headers.
+std::string listing_of_many_blocks() {
+    std::string listing;
+    for (int i = 0; listing.size() < 3 * k_gather_size; ++i) {
+        listing += "     1  line " + std::string(static_cast<std::size_t>(i % 70), 'x') + "\r\n";
+        if (i % 7 == 0) listing += "PAGE HEADER\r\n";
+    }
+    return listing;
+}
+
+enum class ListingKind { regular_file, device };
+
+/// How a run meets its failures: the result has room for `room` bytes, and
+/// the listing's `failing_read`-th read, if not 0, fails.
+struct Trouble {
+    std::size_t room = static_cast<std::size_t>(-1);
+    SystemError beyond_room = SystemError::no_room;
+    std::size_t failing_read = 0;
+    /// Every read brings at most this many bytes.
+    std::size_t read_limit = static_cast<std::size_t>(-1);
+};
+
+RunResult run_in_trouble(const std::string& listing, ListingKind kind, const Trouble& trouble) {
+    FakePlatform platform;
+    platform.files["ab.lst"].bytes = listing;
+    platform.files["ab.lst"].kind =
+        kind == ListingKind::device ? FileKind::other : FileKind::regular;
+    platform.files["ab.fr"].capacity = trouble.room;
+    platform.files["ab.fr"].beyond_capacity = trouble.beyond_room;
+    if (trouble.failing_read != 0) {
+        platform.faults = {{FakePlatform::Call::read, trouble.failing_read, SystemError::other}};
+    }
+    std::size_t limit = trouble.read_limit;
+    platform.read_limit = [limit](std::size_t asked) { return std::min(asked, limit); };
+    int status = run_with(platform, {"ab.x"});
+    return RunResult{status, platform.output, platform.errors, platform.files["ab.fr"].bytes};
+}
+
 // Between two regular files the result's blocks wait and go to the system
 // together. Whatever byte a write fails at, full device or refused, the
 // file and the report are those of a run that writes each block on its
 // own, as it does when the listing is a device.
 TEST(Driver, GatheredWritesFailAsBlockWritesWould) {
-    std::string listing;
-    const std::size_t larger_block = std::max(k_listing_file_block, k_gathered_result_block);
-    for (int i = 0; listing.size() < 3 * larger_block; ++i) {
-        listing += "     1  line " + std::string(static_cast<std::size_t>(i % 70), 'x') + "\r\n";
-        if (i % 7 == 0) listing += "PAGE HEADER\r\n";
-    }
-    auto run_failing_at = [&](bool listing_is_device, std::size_t position, SystemError error) {
-        FakePlatform platform;
-        platform.files["ab.lst"].bytes = listing;
-        platform.files["ab.lst"].kind = listing_is_device ? FileKind::other : FileKind::regular;
-        platform.files["ab.fr"].capacity = position;
-        platform.files["ab.fr"].beyond_capacity = error;
-        int status = run_with(platform, {"ab.x"});
-        return RunResult{status, platform.output, platform.errors, platform.files["ab.fr"].bytes};
-    };
-    constexpr std::size_t k_never = static_cast<std::size_t>(-1);
+    std::string listing = listing_of_many_blocks();
+    auto whole_result = [&] { return run_in_trouble(listing, ListingKind::device, {}).result; };
     // A page header that gives no record puts the rest early in the last
     // read. Records then bring the result to a whole number of blocks, and
     // two more blocks follow, so that several full blocks wait before the
     // last read, and the last of them must still wait for the close.
     std::size_t header = k_listing_file_block - listing.size() % k_listing_file_block + 100;
     listing += "PAGE" + std::string(header - 6, '-') + "\r\n";
-    for (std::size_t short_of =
-             k_disk_block - run_failing_at(true, k_never, {}).result.size() % k_disk_block;
+    for (std::size_t short_of = k_disk_block - whole_result().size() % k_disk_block;
          short_of != 0;) {
         // A record takes 3 to 74 bytes; never leave less than 3 to fill.
         std::size_t record = short_of <= 74 ? short_of : std::min<std::size_t>(74, short_of - 3);
@@ -328,17 +351,16 @@ TEST(Driver, GatheredWritesFailAsBlockWritesWould) {
         short_of -= record;
     }
     for (int i = 0; i < 256; ++i) listing += "     1  abcdef\r\n";
-    ASSERT_EQ(0u, run_failing_at(true, k_never, {}).result.size() % k_disk_block);
+    ASSERT_EQ(0u, whole_result().size() % k_disk_block);
     // The same listing with its last four records replaced by a line without
     // LF, whose record comes after the last read and crosses into a new
-    // block: the block it completes must go out before the close.
+    // block: the block it completes must go out before "Ok.".
     std::string without_line_end =
         listing.substr(0, listing.size() - std::size_t{64}) + "     1  " + std::string(72, 'e');
     for (const std::string& tried : {listing, without_line_end}) {
         listing = tried;
-        const std::string whole = run_failing_at(true, k_never, {}).result;
-        // Several gathered writes, whichever block is the larger.
-        ASSERT_GT(whole.size(), 2 * std::min(k_listing_file_block, k_gathered_result_block));
+        const std::string whole = whole_result();
+        ASSERT_GT(whole.size(), 2 * k_gather_size);
         std::vector<std::size_t> positions;
         // Every byte of the first blocks, then every byte around each block
         // boundary and a spread of bytes between them, to the end.
@@ -353,8 +375,9 @@ TEST(Driver, GatheredWritesFailAsBlockWritesWould) {
                 SCOPED_TRACE(testing::Message()
                              << "result of " << whole.size() << " bytes failing at byte "
                              << position << ", error " << static_cast<int>(error));
-                RunResult gathered = run_failing_at(false, position, error);
-                RunResult block_by_block = run_failing_at(true, position, error);
+                Trouble trouble{.room = position, .beyond_room = error};
+                RunResult gathered = run_in_trouble(listing, ListingKind::regular_file, trouble);
+                RunResult block_by_block = run_in_trouble(listing, ListingKind::device, trouble);
                 ASSERT_EQ(block_by_block, gathered);
                 ASSERT_EQ(whole.substr(0, position), gathered.result);
                 if (position < whole.size()) {
@@ -363,6 +386,49 @@ TEST(Driver, GatheredWritesFailAsBlockWritesWould) {
             }
         }
     }
+}
+
+// A read of the listing that fails after any number of gathered blocks
+// leaves the file and the reports of 1 KiB writes: the blocks that a
+// further byte follows go out before the read failure is reported, so a
+// write failure among them is reported first, as 1 KiB writes would have.
+TEST(Driver, ReadFailureAfterGatheredBlocksReportsAsBlockWritesWould) {
+    const std::string listing = listing_of_many_blocks();
+    // Reads of 1 KiB, so that a listing file and a device fail at the same byte.
+    const std::size_t reads = listing.size() / k_disk_block + 1;
+    const std::size_t whole = run_in_trouble(listing, ListingKind::device, {}).result.size();
+    for (std::size_t room : {static_cast<std::size_t>(-1), k_gather_size + 500, whole / 2}) {
+        for (std::size_t failing_read = 1; failing_read <= reads; ++failing_read) {
+            if (room != static_cast<std::size_t>(-1) && failing_read % 7 != 0) continue;
+            SCOPED_TRACE(testing::Message() << "read " << failing_read << " fails, room " << room);
+            Trouble trouble{.room = room, .failing_read = failing_read, .read_limit = k_disk_block};
+            RunResult gathered = run_in_trouble(listing, ListingKind::regular_file, trouble);
+            ASSERT_EQ(run_in_trouble(listing, ListingKind::device, trouble), gathered);
+            ASSERT_EQ(1, gathered.status);
+        }
+    }
+}
+
+// Until the end of input, a gathered result goes to the system only in
+// whole gather units, each at an offset that is a multiple of the unit:
+// whole pages of the file, never a page written twice. What is left then
+// goes out as the blocks that a further byte follows, and the last block
+// at the close.
+TEST(Driver, GatheredWritesAreWholeUnitsAtAlignedOffsets) {
+    FakePlatform platform;
+    platform.files["ab.lst"].bytes = listing_of_many_blocks();
+    EXPECT_EQ(0, run_with(platform, {"ab.x"}));
+    const std::size_t size = platform.files["ab.fr"].bytes.size();
+    const std::vector<FakePlatform::FileWrite>& writes = platform.file_writes;
+    ASSERT_EQ(size / k_gather_size + 2, writes.size()) << size;
+    for (std::size_t i = 0; i + 2 < writes.size(); ++i) {
+        EXPECT_EQ((FakePlatform::FileWrite{i * k_gather_size, k_gather_size}), writes[i]);
+    }
+    const std::size_t before_ok = (size - 1) / k_disk_block * k_disk_block;
+    EXPECT_EQ((FakePlatform::FileWrite{size / k_gather_size * k_gather_size,
+                                       before_ok - size / k_gather_size * k_gather_size}),
+              writes[writes.size() - 2]);
+    EXPECT_EQ((FakePlatform::FileWrite{before_ok, size - before_ok}), writes.back());
 }
 
 TEST(Driver, FileAppearingBeforeItsCreationIsReported) {

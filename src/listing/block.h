@@ -2,62 +2,78 @@
 
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 #include "console/memory.h"
+#include "text/scan_padding.h"
 #include "text/text_field.h"
 
 namespace tolvane {
 
-/// A connection's block: the input block of the listing, which a read
-/// fills and the record reader drains, or the output block of the result,
-/// which records fill and a write-out drains. Its memory is obtained once.
-class Block {
+/// The listing's input block: storage that each read of the listing fills
+/// from its start, padded on both sides (text/scan.h) so that the scanning
+/// code may load past the bytes a read brought. Its memory is obtained once.
+class InputBlock {
 public:
-    Block() = default;
-    explicit Block(Allocation memory) : memory_(std::move(memory)) {}
-
-    std::size_t capacity() const { return memory_.size(); }
-
-    // Input side.
-
-    /// The bytes read into the block and not yet delivered.
-    Piece unread() const { return Piece(memory_.data() + position_, count_ - position_); }
-    /// Marks the first `count` unread bytes delivered.
-    void consume(std::size_t count) { position_ += count; }
-    /// The whole block, to read into; `filled` then says how much arrived.
-    char* storage() { return memory_.data(); }
-    void filled(std::size_t count) {
-        count_ = count;
-        position_ = 0;
+    InputBlock() = default;
+    /// A block of `capacity` bytes, or the out-of-memory report against
+    /// the open of `name`.
+    InputBlock(Console& console, std::size_t capacity, Piece name)
+        : memory_(console, k_padding_before + capacity + k_padding_after, Operation::open, {name}),
+          capacity_(capacity) {
+        // Padding is loaded and masked off, but never read uninitialised.
+        std::memset(memory_.data(), 0, memory_.size());
     }
 
-    // Output side.
-
-    /// The bytes waiting to be written out.
-    Piece waiting() const { return Piece(memory_.data(), count_); }
-    std::size_t room() const { return capacity() - count_; }
-    /// Appends `bytes`, which must fit in the room left.
-    void append(Piece bytes) {
-        std::memcpy(memory_.data() + count_, bytes.data(), bytes.size());
-        count_ += bytes.size();
-    }
-    /// The room after the waiting bytes, to write into directly; `added`
-    /// then says how many of those bytes now wait too.
-    char* free_space() { return memory_.data() + count_; }
-    void added(std::size_t count) { count_ += count; }
-    /// Forgets the first `count` waiting bytes once they are handed to the
-    /// system; the rest move to the front.
-    void drop_front(std::size_t count) {
-        std::memmove(memory_.data(), memory_.data() + count, count_ - count);
-        count_ -= count;
-    }
-    /// Forgets the waiting bytes once they are handed to the system, or lost.
-    void clear() { count_ = 0; }
+    std::size_t capacity() const { return capacity_; }
+    /// Where a read puts its bytes: `capacity` bytes, padding around them.
+    char* storage() const { return memory_.data() + k_padding_before; }
 
 private:
     Allocation memory_;
-    std::size_t count_ = 0;     // bytes in the block: read into it, or waiting to go out
-    std::size_t position_ = 0;  // the next of the bytes read to deliver
+    std::size_t capacity_ = 0;
+};
+
+/// The result's output block: result records wait in it until they are
+/// handed to the system. Its memory is obtained once.
+class OutputBlock {
+public:
+    OutputBlock() = default;
+    /// A block of `capacity` bytes, or the out-of-memory report against
+    /// the open of `name`.
+    OutputBlock(Console& console, std::size_t capacity, Piece name)
+        : memory_(console, capacity, Operation::open, {name}), end_(memory_.data()) {}
+
+    OutputBlock(OutputBlock&& other) noexcept { *this = std::move(other); }
+    OutputBlock& operator=(OutputBlock&& other) noexcept {
+        memory_ = std::move(other.memory_);
+        end_ = std::exchange(other.end_, nullptr);
+        return *this;
+    }
+
+    std::size_t capacity() const { return memory_.size(); }
+    /// The bytes waiting to be handed to the system.
+    Piece waiting() const {
+        return Piece(memory_.data(), static_cast<std::size_t>(end_ - start()));
+    }
+    char* start() const { return memory_.data(); }
+    /// The end of the waiting bytes, where the next ones go.
+    char* end() const { return end_; }
+    /// Bytes written up to `end` now wait too.
+    void extend_to(char* end) { end_ = end; }
+    /// Forgets the first `count` waiting bytes once they are handed to the
+    /// system; the rest move to the front.
+    void drop_front(std::size_t count) {
+        std::size_t left = static_cast<std::size_t>(end_ - start()) - count;
+        std::memmove(start(), start() + count, left);
+        end_ = start() + left;
+    }
+    /// Forgets every waiting byte: handed to the system, or lost.
+    void clear() { end_ = start(); }
+
+private:
+    Allocation memory_;
+    char* end_ = nullptr;
 };
 
 }  // namespace tolvane

@@ -2,14 +2,14 @@
 
 namespace tolvane {
 
-Connection::Connection(Piece name, ConnectionHandle handle, Block block)
-    : name_length_(name.size()), handle_(std::move(handle)), block_(std::move(block)) {
+Connection::Connection(Piece name, ConnectionHandle handle)
+    : name_length_(name.size()), handle_(std::move(handle)) {
     name.copy(name_.data(), name.size());
 }
 
 SystemError ResultConnection::hand_over(Platform& platform, std::size_t count) {
     if (count == 0) return SystemError::none;
-    Block& out = block();
+    OutputBlock& out = block_;
     TransferResult result = platform.write(handle(), out.waiting().data(), count);
     if (result.error != SystemError::none) {
         out.clear();
@@ -24,7 +24,7 @@ SystemError ResultConnection::hand_over(Platform& platform, std::size_t count) {
 SystemError ResultConnection::write_out_and_close(Platform& platform) {
     // Only records on a file fill the block, and a failed write empties it:
     // what it holds now has never gone to the system.
-    SystemError written = hand_over(platform, block().waiting().size());
+    SystemError written = hand_over(platform, block_.waiting().size());
     SystemError closed = close_handle();
     if (written != SystemError::none) return written;
     switch (state_) {

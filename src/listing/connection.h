@@ -13,16 +13,18 @@
 
 namespace tolvane {
 
-/// Block sizes: a disk file moves 1024 bytes at a time, a device 132.
+/// The block of a file: what a device or a FIFO sees arrive or leave at a
+/// time. A device's input block holds 132 bytes.
 inline constexpr std::size_t k_disk_block = 1024;
 inline constexpr std::size_t k_device_block = 132;
 /// A listing that is a regular file is read in large blocks: no one can see
 /// how a file is read, and few large reads cost less than many small ones.
 inline constexpr std::size_t k_listing_file_block = std::size_t{64} * 1024;
 /// A result that is a regular file, written from a listing that is one too,
-/// gathers its 1024-byte blocks in a larger one and hands them to the
-/// system together: one write for many blocks, and the same bytes stored.
-inline constexpr std::size_t k_gathered_result_block = std::size_t{128} * 1024;
+/// gathers its 1024-byte blocks and hands them to the system this many at
+/// a time, at offsets that are multiples of it: few writes, each of whole
+/// pages, and the same bytes stored.
+inline constexpr std::size_t k_gather_size = std::size_t{128} * 1024;
 
 /// The handle a connection reads or writes: a file the open made, which the
 /// tool closes exactly once, or a standard stream it borrows, which stays
@@ -73,17 +75,15 @@ private:
 
 /// What every connection is: the name its open connected it under (kept
 /// for the reports, and for the result's test that its name is not the
-/// listing's), its handle and its block.
+/// listing's) and its handle.
 class Connection {
 public:
-    Connection(Piece name, ConnectionHandle handle, Block block);
+    Connection(Piece name, ConnectionHandle handle);
 
     Piece name() const { return Piece(name_.data(), name_length_); }
     Handle handle() const { return handle_.get(); }
     /// True when the open made the handle: it is cut, written and closed.
     bool owns_file() const { return handle_.owns_file(); }
-    Block& block() { return block_; }
-    const Block& block() const { return block_; }
 
 protected:
     /// Closes the file, if the open made it; the system's error.
@@ -93,7 +93,6 @@ private:
     std::array<char, k_name_limit> name_{};
     std::size_t name_length_ = 0;
     ConnectionHandle handle_;
-    Block block_;
 };
 
 /// How the listing's bytes arrive, which decides how it is read.
@@ -113,8 +112,14 @@ enum class InputState {
 /// The listing, unit 11: read from its first byte onward, strictly forward.
 class ListingConnection : public Connection {
 public:
-    ListingConnection(Connection connection, ListingSource source, FileStatus identity)
-        : Connection(std::move(connection)), source_(source), identity_(identity) {}
+    ListingConnection(Connection connection, InputBlock block, ListingSource source,
+                      FileStatus identity)
+        : Connection(std::move(connection)),
+          block_(std::move(block)),
+          source_(source),
+          identity_(identity) {}
+
+    const InputBlock& block() const { return block_; }
 
     ListingSource source() const { return source_; }
     /// True when the lines come typed from a terminal.
@@ -127,8 +132,8 @@ public:
     /// How much one read asks for: the whole block for a regular file, the
     /// disk block for anything else, whose deliveries can be seen.
     std::size_t read_size() const {
-        if (source_ == ListingSource::regular_file) return block().capacity();
-        return std::min(block().capacity(), k_disk_block);
+        if (source_ == ListingSource::regular_file) return block_.capacity();
+        return std::min(block_.capacity(), k_disk_block);
     }
 
     bool input_ended() const { return state_ == InputState::ended; }
@@ -139,6 +144,7 @@ public:
     void close() { (void)close_handle(); }
 
 private:
+    InputBlock block_;
     ListingSource source_;
     FileStatus identity_;
     InputState state_ = InputState::reading;
@@ -153,26 +159,35 @@ enum class OutputState {
     write_failed,  // hand_over: a write of result data failed, and its report tells of the loss
 };
 
-/// The result, unit 12: records go into its block, and the block goes out
-/// 1024 bytes at a time as further bytes follow, the rest when it closes.
+/// How a result's blocks go to the system while the run goes on, chosen by
+/// its open.
+enum class ResultWrites {
+    block_by_block,  // each 1024-byte block as soon as a further byte follows it
+    gathered,        // k_gather_size bytes at a time: only between two regular files
+};
+
+/// The result, unit 12: records go into its block, which goes out as its
+/// ResultWrites says, the rest when it closes.
 class ResultConnection : public Connection {
 public:
-    ResultConnection(Connection connection, Target target, OutputState state)
-        : Connection(std::move(connection)), target_(target), state_(state) {}
+    ResultConnection(Connection connection, OutputBlock block, Target target, OutputState state,
+                     ResultWrites writes)
+        : Connection(std::move(connection)),
+          block_(std::move(block)),
+          target_(target),
+          state_(state),
+          writes_(writes) {}
 
+    OutputBlock& block() { return block_; }
     /// A disk file or a device; on the console a record becomes a line.
     Target target() const { return target_; }
+    ResultWrites writes() const { return writes_; }
 
     /// In writing state: created by the open, cut, or written to since.
     bool in_writing_state() const {
         return state_ == OutputState::writing || state_ == OutputState::data_given;
     }
     void start_writing() { state_ = OutputState::writing; }
-
-    /// The statement of the result record written last: a block it
-    /// completed and that waits in a gathered block fails under it.
-    std::int16_t record_statement() const { return record_statement_; }
-    void note_record(std::int16_t statement) { record_statement_ = statement; }
 
     /// Hands the first `count` waiting bytes to the system; the error of
     /// that write. Bytes go to the system once: after a failure the block is
@@ -184,9 +199,10 @@ public:
     SystemError write_out_and_close(Platform& platform);
 
 private:
+    OutputBlock block_;
     Target target_;
     OutputState state_;
-    std::int16_t record_statement_ = 0;
+    ResultWrites writes_;
 };
 
 }  // namespace tolvane

@@ -88,7 +88,7 @@ void Files::open_listing(Piece stem, Piece suffix) {
     std::size_t block_size = !disk                                ? k_device_block
                              : existing.kind == FileKind::regular ? k_listing_file_block
                                                                   : k_disk_block;
-    Block block(Allocation(console_, block_size, Operation::open, {name}));
+    InputBlock block(console_, block_size, name);
 
     // The listing is only ever read: opening it for writing first would
     // make the tool a writer of a FIFO it reads, which then never sees the
@@ -131,7 +131,7 @@ void Files::open_listing(Piece stem, Piece suffix) {
             // word is refused before any record could reach it.
             break;
     }
-    connections_.listing.emplace(Connection(name, std::move(handle), std::move(block)), source,
+    connections_.listing.emplace(Connection(name, std::move(handle)), std::move(block), source,
                                  identity);
 }
 
@@ -150,12 +150,15 @@ void Files::open_result(Piece stem, Piece suffix) {
     FileStatus existing = disk ? platform().status(name) : FileStatus{};
     // Only between two regular files can nobody see how the result grows
     // while the run goes on; a missing result is created as a regular file.
-    bool gathers = disk && listing.source() == ListingSource::regular_file &&
-                   (!existing.exists || existing.kind == FileKind::regular);
-    std::size_t block_size = !disk     ? k_device_block
-                             : gathers ? k_gathered_result_block
-                                       : k_disk_block;
-    Block block(Allocation(console_, block_size, Operation::open, {name}));
+    ResultWrites writes = disk && listing.source() == ListingSource::regular_file &&
+                                  (!existing.exists || existing.kind == FileKind::regular)
+                              ? ResultWrites::gathered
+                              : ResultWrites::block_by_block;
+    // The console takes each record as a line of its own.
+    static_assert(k_device_block >= RecordWriter::k_record_copy);
+    std::size_t block_size =
+        opening.target == Target::console ? k_device_block : RecordWriter::block_size(writes);
+    OutputBlock block(console_, block_size, name);
 
     ConnectionHandle handle;
     OutputState state = OutputState::as_found;
@@ -185,8 +188,8 @@ void Files::open_result(Piece stem, Piece suffix) {
             // in use, and this is never reached.
             break;
     }
-    connections_.result.emplace(Connection(name, std::move(handle), std::move(block)),
-                                opening.target, state);
+    connections_.result.emplace(Connection(name, std::move(handle)), std::move(block),
+                                opening.target, state, writes);
 }
 
 void Files::refuse_same_file(const FileStatus& existing, Piece name) {
@@ -211,57 +214,13 @@ void Files::refuse_same_file(const FileStatus& existing, Piece name) {
     }
 }
 
-void Files::prepare_to_write() {
-    ResultConnection& result = this->result();
-    if (result.in_writing_state()) return;
-    if (result.owns_file()) {
-        SystemError error = platform().cut_at_position(result.handle());
-        if (error != SystemError::none) report_write_failure(error);
-    }
-    result.start_writing();
-}
-
-Piece Files::read_block() {
-    // Waiting blocks go out before the listing is read again, so that a
-    // write failure is met where a write of each block would have met it.
-    write_waiting_blocks();
-    ListingConnection& listing = this->listing();
-    Block& block = listing.block();
-    block.filled(read_into(block.storage(), listing.read_size()).size());
-    return block.unread();
-}
-
-Piece Files::read_into(char* buffer, std::size_t size) {
+Piece Files::read_into(char* buffer, std::size_t size, RecordWriter& result) {
     TransferResult got = platform().read(listing().handle(), buffer, size);
     if (got.error != SystemError::none) {
+        result.send_followed_blocks();
         report_failure(console_, Failure::read_failed, Operation::read, {listing().name()});
     }
     return Piece(buffer, got.count);
-}
-
-void Files::report_write_failure(SystemError error) {
-    report_failure(console_, write_failure(error), Operation::write, {result().name()});
-}
-
-void Files::write_out() {
-    ResultConnection& result = this->result();
-    SystemError error = result.hand_over(platform(), result.block().waiting().size());
-    if (error != SystemError::none) report_write_failure(error);
-}
-
-void Files::write_waiting_blocks() {
-    if (!connections_.result) return;
-    ResultConnection& result = *connections_.result;
-    std::size_t waiting = result.block().waiting().size();
-    if (waiting <= k_disk_block) return;
-    // The last block waits for a further byte, as it would on its own.
-    SystemError error = result.hand_over(platform(), (waiting - 1) / k_disk_block * k_disk_block);
-    if (error != SystemError::none) {
-        // Each of these blocks would have gone out while the record after
-        // it was written, and its failure is reported under that step.
-        console_.set_statement(result.record_statement());
-        report_write_failure(error);
-    }
 }
 
 }  // namespace tolvane

@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "listing/connection.h"
 #include "listing/connections.h"
+#include "listing/record_writer.h"
 #include "platform/platform.h"
 #include "text/text_field.h"
 
@@ -35,34 +36,16 @@ public:
     ListingConnection& listing() { return connections_.listing.value(); }
     ResultConnection& result() { return connections_.result.value(); }
 
-    /// Before the result's first record: cuts an existing file at its position.
-    void prepare_to_write();
-
-    /// One read of the listing into its block, returning what arrived
-    /// (nothing at the end of the data); a refused read reports. The full
-    /// blocks waiting in the result's output block go out first, so a write
-    /// failure is met before the read that follows it.
-    Piece read_block();
-
-    /// One read of the listing into `buffer`, as read_block.
-    Piece read_into(char* buffer, std::size_t size);
-
-    /// Writes the bytes the result's output block holds and empties it; a
-    /// refused write reports. The bytes are never written twice.
-    void write_out();
-
-    /// Writes the full 1024-byte blocks of the result's output block that a
-    /// further byte follows, and keeps the rest; a refused write reports,
-    /// under the statement of the record that completed them. Blocks wait
-    /// only where the result gathers them, and go out before the listing is
-    /// read again and before the end of input is given.
-    void write_waiting_blocks();
+    /// One read of the listing into `buffer`, returning what arrived
+    /// (nothing at the end of the data). A refused read reports, once
+    /// `result` has sent what 1 KiB writes would have sent by then, so that
+    /// a write failure is never overtaken by a read failure after it.
+    Piece read_into(char* buffer, std::size_t size, RecordWriter& result);
 
 private:
     /// Refuses an existing result that is the listing under another name,
     /// or standard output, or a pipe of the tool's own standard streams.
     void refuse_same_file(const FileStatus& existing, Piece name);
-    [[noreturn]] void report_write_failure(SystemError error);
 
     Console& console_;
     Connections& connections_;

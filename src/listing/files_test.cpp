@@ -83,8 +83,10 @@ TEST(Files, AResultFifoIsOpenedWriteOnlyAndWrittenBlockByBlock) {
                                        fifo ? Access::write_only : Access::read_write}),
                   platform.opened_accesses);
         EXPECT_EQ((fifo ? "earlier\r\n" : "") + records, platform.files["ab.fr"].bytes);
-        const std::vector<std::size_t> writes =
-            fifo ? std::vector<std::size_t>{1024, 1024, 352} : std::vector<std::size_t>{2048, 352};
+        using Write = FakePlatform::FileWrite;
+        const std::vector<Write> writes =
+            fifo ? std::vector<Write>{{9, 1024}, {1033, 1024}, {2057, 352}}
+                 : std::vector<Write>{{0, 2048}, {2048, 352}};
         EXPECT_EQ(writes, platform.file_writes);
     }
 }

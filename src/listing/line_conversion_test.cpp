@@ -5,15 +5,29 @@
 #include <optional>
 #include <string>
 
+#include "text/each_scan_variant.h"
+
 namespace tolvane {
 namespace {
+
+using LineConversion = tolvane_test::EachScanVariant;
+
+/// `line` converted by the variant under test, from padded storage whose
+/// bytes past the line are `after`: what lies there never counts.
+std::optional<std::string> converted(const tolvane_test::ScanKernels& kernels,
+                                     const std::string& line, char after) {
+    std::string storage = line + std::string(k_line_window + 8, after);
+    std::optional<Piece> text = kernels.convert_line(Piece(storage.data(), line.size()));
+    if (!text) return std::nullopt;
+    return std::string(*text);
+}
 
 struct Case {
     std::string line;                   // a listing line as the file holds it, without its LF
     std::optional<std::string> result;  // the result record, or nothing
 };
 
-TEST(LineConversion, SelectsOnColumnsOneTwoSixSevenAndEight) {
+TEST_P(LineConversion, SelectsOnColumnsOneTwoSixSevenAndEight) {
     const std::string full_text(72, 'z');
     const Case cases[] = {
         {"    12  CALL X(1)     ", "CALL X(1)"},
@@ -38,11 +52,13 @@ TEST(LineConversion, SelectsOnColumnsOneTwoSixSevenAndEight) {
         {std::string("     1  a\0b", 11), std::string("a\0b", 3)},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(c.result, convert_line(c.line)) << "[" << c.line << "]";
+        for (char after : {' ', 'x', '\r'}) {
+            EXPECT_EQ(c.result, converted(kernels(), c.line, after)) << "[" << c.line << "]";
+        }
     }
 }
 
-TEST(LineConversion, TheTextEndsAtTheFirstCarriageReturnAndColumnEighty) {
+TEST_P(LineConversion, TheTextEndsAtTheFirstCarriageReturnAndColumnEighty) {
     const std::string y72(72, 'Y');
     const Case cases[] = {
         {"     1  A\r     2  B\r", "A"},
@@ -60,9 +76,42 @@ TEST(LineConversion, TheTextEndsAtTheFirstCarriageReturnAndColumnEighty) {
         {"     1  " + std::string(70, ' ') + "x\r", std::string(70, ' ') + "x"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(c.result, convert_line(c.line)) << "[" << c.line << "]";
+        for (char after : {' ', 'x', '\r'}) {
+            EXPECT_EQ(c.result, converted(kernels(), c.line, after)) << "[" << c.line << "]";
+        }
     }
 }
+
+// Every length around the chunks' edges, with the CR and the last mark at
+// every column, against the rule spelled out byte by byte.
+TEST_P(LineConversion, EveryColumnOfEveryChunkCounts) {
+    auto plain = [](const std::string& line) -> std::optional<std::string> {
+        std::string text = line.substr(0, line.find('\r')).substr(0, 80);
+        text.resize(80, ' ');
+        if (text[0] != ' ' || text[1] != ' ' || text[5] == ' ' || text[6] != ' ' || text[7] != ' ')
+            return std::nullopt;
+        std::string source = text.substr(8);
+        while (!source.empty() && source.back() == ' ') source.pop_back();
+        return source.empty() ? " " : source;
+    };
+    for (std::size_t size = 0; size <= 100; ++size) {
+        for (std::size_t at = 0; at <= size; ++at) {
+            std::string line = "     1  " + std::string(size, ' ');
+            line.resize(size);
+            for (char c : {'\r', 'm', '\t'}) {
+                std::string probe = line;
+                if (at < size) probe[at] = c;
+                if (at + 3 < size) probe[at + 3] = 'n';
+                for (char after : {' ', 'x', '\r'}) {
+                    ASSERT_EQ(plain(probe), converted(kernels(), probe, after))
+                        << "size " << size << ", byte " << at;
+                }
+            }
+        }
+    }
+}
+
+TOLVANE_FOR_EACH_SCAN_VARIANT(LineConversion);
 
 }  // namespace
 }  // namespace tolvane

@@ -1,24 +1,31 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 
 #include "listing/files.h"
 #include "listing/line_conversion.h"
-#include "listing/line_feeds.h"
+#include "listing/record_writer.h"
+#include "listing/terminal_reader.h"
+#include "text/scan.h"
 
 namespace tolvane {
 
-/// Read listing record: finds the lines of the listing one after
-/// another, for `convert_line`. A line that lies whole in the input block
-/// is handed over where it lies; one that crosses reads is gathered, as
-/// far as the conversion looks at it, into storage of the reader's own, so
-/// a line of any length costs constant memory. A run of 0x1A and 0x00
-/// bytes that reaches the end of the data is filler, not data.
+/// Read listing record: finds the lines of the listing one after another,
+/// for `convert_line`. A line whose LF lies in the input block is handed
+/// over where it lies; one that crosses reads is gathered, as far as the
+/// conversion looks at it, into padded storage of the reader's own, so a
+/// line of any length costs constant memory. A run of 0x1A and 0x00 bytes
+/// that reaches the end of the data is filler, not data. Every line it
+/// hands over lies in storage with k_line_window readable bytes.
+template <class Scan>
 class LineReader {
 public:
-    /// Reads the listing, which is open.
-    explicit LineReader(Files& files);
+    /// Reads the listing, which is open; a refused read first lets
+    /// `result` send what it owes (Files::read_into).
+    LineReader(Files& files, RecordWriter& result)
+        : files_(files), listing_(files.listing()), result_(result) {}
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
 
@@ -26,28 +33,97 @@ public:
     /// when it lies in the block), valid until the next call; nothing at the
     /// end of input, and nothing again on every later call.
     std::optional<Piece> next_line() {
-        // Inline, because every line takes this way: a line whose LF is in
-        // the block is handed over where it lies.
         if (const char* line_feed = line_feeds_.next()) {
-            Block& block = listing_.block();
-            const char* start = block.unread().data();
-            auto length = static_cast<std::size_t>(line_feed - start);
-            block.consume(length + 1);
-            return Piece(start, length);
+            Piece line(line_, static_cast<std::size_t>(line_feed - line_));
+            line_ = line_feed + 1;
+            return line;
         }
         return line_beyond_the_block();
+    }
+
+    /// Hands each line whose LF lies in the block, from the next one on, to
+    /// `each`, which may not read the listing. This is the way almost every
+    /// line takes: its state stays in registers while it goes on.
+    template <class Each>
+    void lines_in_the_block(Each&& each) {
+        LineFeeds<Scan> line_feeds = line_feeds_;
+        const char* line = line_;
+        while (line_feeds.advance()) {
+            const char* line_feed = line_feeds.line_feed();
+            each(Piece(line, static_cast<std::size_t>(line_feed - line)));
+            line = line_feed + 1;
+        }
+        line_feeds_ = line_feeds;
+        line_ = line;
     }
 
 private:
     /// A line whose LF, if any, is not in the block; a terminal's line; or
     /// the end of input.
-    std::optional<Piece> line_beyond_the_block();
+    std::optional<Piece> line_beyond_the_block() {
+        if (listing_.input_ended()) return std::nullopt;
+        if (listing_.typed()) return read_terminal_line<Scan>(files_, listing_, result_, columns_);
+        return gathered_line();
+    }
+
     std::optional<Piece> gathered_line();
+
+    /// One read into the block, whose LFs are then searched from its start.
+    Piece read_block() {
+        Piece bytes = files_.read_into(listing_.block().storage(), listing_.read_size(), result_);
+        line_ = bytes.data();
+        end_ = bytes.data() + bytes.size();
+        line_feeds_ = LineFeeds<Scan>(line_, end_);
+        return bytes;
+    }
 
     Files& files_;
     ListingConnection& listing_;
-    LineFeeds line_feeds_;            // the LFs of the bytes the last read brought
-    char columns_[k_record_columns];  // the first bytes of a line gathered across reads
+    RecordWriter& result_;
+    const char* line_ = nullptr;  // where the next line in the block starts
+    const char* end_ = nullptr;   // the end of what the last read brought
+    LineFeeds<Scan> line_feeds_;  // the LFs of the block from `line_` on
+    // The first bytes of a line gathered across reads, in storage as long
+    // as a line's window.
+    alignas(32) char columns_[k_line_window] = {};
 };
+
+template <class Scan>
+std::optional<Piece> LineReader<Scan>::gathered_line() {
+    // Of a line that crosses reads only its first 80 bytes can matter, and,
+    // should the data end before its LF, where a closing run of filler
+    // began, as far as the first 80 columns: a line of nothing but filler
+    // there is no line at all.
+    std::size_t length = 0;    // bytes of the line so far
+    std::size_t data_end = 0;  // bytes of it up to its last byte that is not filler
+    const char* part = line_;  // the rest of the block, which holds no LF
+    const char* part_end = end_;
+    const char* line_feed = nullptr;
+    for (;;) {
+        auto size = static_cast<std::size_t>(part_end - part);
+        if (length < k_record_columns) {
+            std::copy_n(part, std::min(size, k_record_columns - length), columns_ + length);
+        }
+        if (data_end < k_record_columns) {
+            if (const char* data = end_of_data<Scan>(part, part_end); data != part) {
+                data_end = length + static_cast<std::size_t>(data - part);
+            }
+        }
+        length += size;
+        if (line_feed) {
+            line_ = line_feed + 1;
+            return Piece(columns_, std::min(length, k_record_columns));
+        }
+        Piece bytes = read_block();
+        if (bytes.empty()) {
+            listing_.end_input();
+            if (data_end == 0) return std::nullopt;
+            return Piece(columns_, std::min(data_end, k_record_columns));
+        }
+        line_feed = line_feeds_.next();
+        part = bytes.data();
+        part_end = line_feed ? line_feed : end_;
+    }
+}
 
 }  // namespace tolvane

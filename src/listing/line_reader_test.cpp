@@ -1,21 +1,26 @@
-#include "listing/line_reader.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "listing/connections.h"
+#include "listing/files.h"
+#include "listing/line_conversion.h"
+#include "listing/record_writer.h"
 #include "platform/fake_platform.h"
+#include "text/each_scan_variant.h"
 
 namespace tolvane {
 namespace {
 
 using Lines = std::vector<std::string>;
+using LineReading = tolvane_test::EachScanVariant;
 
 /// The lines, as far as the conversion looks at them (their first 80
 /// bytes), that reading `bytes` hands over, with every read of the file
 /// limited to `chunk` bytes.
-Lines lines_of(const std::string& bytes, std::size_t chunk) {
+Lines lines_of(const tolvane_test::ScanKernels& kernels, const std::string& bytes,
+               std::size_t chunk) {
     FakePlatform platform;
     platform.files["in.lst"].bytes = bytes;
     platform.read_limit = [chunk](std::size_t) { return chunk; };
@@ -23,17 +28,19 @@ Lines lines_of(const std::string& bytes, std::size_t chunk) {
     Connections connections(platform);
     Files files(console, connections);
     files.open_listing("in", ".lst");
-    LineReader reader(files);
+    files.open_result("in", ".fr");
+    RecordWriter result(console, files.result(), 28);
     Lines lines;
-    while (std::optional<Piece> line = reader.next_line()) {
-        lines.emplace_back(line->substr(0, k_record_columns));
-    }
-    // A read after the end stays at the end.
-    EXPECT_FALSE(reader.next_line());
+    kernels.read_lines(
+        files, result,
+        [](void* context, Piece line) {
+            static_cast<Lines*>(context)->emplace_back(line.substr(0, k_record_columns));
+        },
+        &lines);
     return lines;
 }
 
-TEST(LineReader, FindsLinesAsTheListingFormatSays) {
+TEST_P(LineReading, FindsLinesAsTheListingFormatSays) {
     struct Case {
         std::string name;
         std::string bytes;
@@ -76,19 +83,23 @@ TEST(LineReader, FindsLinesAsTheListingFormatSays) {
     for (const Case& c : cases) {
         for (std::size_t chunk :
              {std::size_t{1} << 20, std::size_t{1}, std::size_t{7}, std::size_t{81}}) {
-            EXPECT_EQ(c.lines, lines_of(c.bytes, chunk)) << c.name << ", reads of " << chunk;
+            EXPECT_EQ(c.lines, lines_of(kernels(), c.bytes, chunk))
+                << c.name << ", reads of " << chunk;
         }
     }
 }
 
-TEST(LineReader, LinesCrossBlockBoundariesUnchanged) {
+TEST_P(LineReading, LinesCrossBlockBoundariesUnchanged) {
     std::string line = "     1  " + std::string(1100, 'x');
     std::string bytes = std::string(1020, ' ') + "\n" + line + "\r\n" + "end";
     Lines expected = {std::string(80, ' '), line.substr(0, 80), "end"};
-    EXPECT_EQ(expected, lines_of(bytes, 1024));
+    EXPECT_EQ(expected, lines_of(kernels(), bytes, 1024));
     std::string filled = std::string(1023, 'a') + "\n" + std::string(1024, 'b') + "\n";
-    EXPECT_EQ((Lines{std::string(80, 'a'), std::string(80, 'b')}), lines_of(filled, 1024));
+    EXPECT_EQ((Lines{std::string(80, 'a'), std::string(80, 'b')}),
+              lines_of(kernels(), filled, 1024));
 }
+
+TOLVANE_FOR_EACH_SCAN_VARIANT(LineReading);
 
 }  // namespace
 }  // namespace tolvane

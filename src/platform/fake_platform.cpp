@@ -111,10 +111,10 @@ TransferResult FakePlatform::write(Handle handle, const char* bytes, std::size_t
     const Fault* fault = fault_for(Call::write);
     OpenFile& opened = open_file(handle);
     if (opened.access == Access::read_only) return TransferResult{0, SystemError::access_denied};
-    file_writes.push_back(size);
     File& file = files[opened.name];
     // A FIFO has no position: each write follows what went before.
     if (file.kind == FileKind::fifo) opened.position = file.bytes.size();
+    file_writes.push_back(FileWrite{opened.position, size});
     std::size_t room = file.capacity - std::min(file.capacity, opened.position);
     std::size_t count = std::min(room, size);
     if (fault) count = std::min(count, fault->count);
@@ -140,6 +140,12 @@ SystemError FakePlatform::close(Handle handle) {
     open_file(handle).open = false;
     const Fault* fault = fault_for(Call::close);
     return fault ? fault->error : SystemError::none;
+}
+
+std::optional<std::string_view> FakePlatform::environment(const char* name) {
+    auto found = variables.find(std::string_view(name));
+    if (found == variables.end()) return std::nullopt;
+    return std::string_view(found->second);
 }
 
 void* FakePlatform::allocate(std::size_t size) {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +48,8 @@ public:
     /// its status is that file's. Empty: a stream that is no file.
     std::string input_file;
     std::string output_file;
+    /// The environment the run sees.
+    std::map<std::string, std::string, std::less<>> variables;
 
     /// The n-th allocation (counting from 1) finds no memory; 0: none fails.
     std::size_t failing_allocation = 0;
@@ -69,7 +73,17 @@ public:
     std::size_t allocations_live() const { return live_.size(); }
     std::vector<std::string> opened_names;  // every name given to open, in order
     std::vector<Access> opened_accesses;    // the access each of those opens asked for
-    std::vector<std::size_t> file_writes;   // the size of every write to a file of the map
+    /// Every write to a file of the map: where it began, and how many bytes
+    /// it was given.
+    struct FileWrite {
+        std::size_t offset;
+        std::size_t size;
+        bool operator==(const FileWrite&) const = default;
+        friend std::ostream& operator<<(std::ostream& out, const FileWrite& write) {
+            return out << write.size << " bytes at " << write.offset;
+        }
+    };
+    std::vector<FileWrite> file_writes;
 
     Handle standard_input() override { return Handle{0}; }
     Handle standard_output() override { return Handle{1}; }
@@ -83,6 +97,7 @@ public:
     SystemError cut_at_position(Handle handle) override;
     SystemError close(Handle handle) override;
     bool is_terminal(Handle) override { return false; }
+    std::optional<std::string_view> environment(const char* name) override;
     void* allocate(std::size_t size) override;
     void release(void* memory) override;
     [[noreturn]] void exit(int status) override;

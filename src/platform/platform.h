@@ -105,6 +105,9 @@ public:
     /// True when the handle is a terminal.
     virtual bool is_terminal(Handle handle) = 0;
 
+    /// The value of the environment variable `name`, if it is set.
+    virtual std::optional<std::string_view> environment(const char* name) = 0;
+
     /// Obtains `size` bytes of memory; nullptr when there is none.
     virtual void* allocate(std::size_t size) = 0;
     virtual void release(void* memory) = 0;

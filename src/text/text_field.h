@@ -8,8 +8,6 @@
 #include <span>
 #include <string_view>
 
-#include "text/byte_scan.h"
-
 namespace tolvane {
 
 /// A run of characters of a field or constant; a view, never a copy.
@@ -64,7 +62,9 @@ std::int32_t find_character(Piece text, char c);
 
 /// Position of the last non-blank character of `text`, 0 when all are blank.
 inline std::int32_t trimmed_length(Piece text) {
-    return static_cast<std::int32_t>(without_trailing_blanks(text.data(), text.size()));
+    std::size_t length = text.size();
+    while (length > 0 && text[length - 1] == k_blank) --length;
+    return static_cast<std::int32_t>(length);
 }
 
 /// Sum of the lengths of `pieces`: the size of the text they concatenate to.

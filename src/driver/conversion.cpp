@@ -1,0 +1,28 @@
+// The variants of the conversion loop that need no more than every
+// processor of their kind has, and the one choice between all of them.
+#include "driver/conversion.h"
+
+#include "driver/conversion_loop.h"
+#include "text/scan_vectors.h"
+
+namespace tolvane {
+
+#if defined(TOLVANE_X86_64)
+/// Built for AVX2 in a file of its own.
+void convert_listing_avx2(Console& console, Files& files, RecordWriter& result);
+#endif
+
+void convert_listing(ScanVariant variant, Console& console, Files& files, RecordWriter& result) {
+    switch (variant) {
+#if defined(TOLVANE_X86_64)
+        case ScanVariant::avx2: return convert_listing_avx2(console, files, result);
+        case ScanVariant::sse2: return convert_listing<Sse2Scan>(console, files, result);
+#else
+        case ScanVariant::avx2:
+        case ScanVariant::sse2:
+#endif
+        case ScanVariant::plain: return convert_listing<PlainScan>(console, files, result);
+    }
+}
+
+}  // namespace tolvane

@@ -1,0 +1,38 @@
+#pragma once
+
+// The conversion loop, written once over a vector type of
+// text/scan_vectors.h and built for each processor variant
+// (conversion.cpp, conversion_avx2.cpp). Only those files include it.
+
+#include <optional>
+
+#include "console/console.h"
+#include "driver/statement.h"
+#include "listing/files.h"
+#include "listing/line_conversion.h"
+#include "listing/line_reader.h"
+#include "listing/record_bytes.h"
+#include "listing/record_writer.h"
+
+namespace tolvane {
+
+/// Reads the listing to its end, converting each line and writing what it
+/// gives to `result`. The first read runs under its own number, every
+/// later one under k_next_read; nothing else here can fail but through
+/// the reads and the writer, which report themselves.
+template <class Scan>
+void convert_listing(Console& console, Files& files, RecordWriter& result) {
+    LineReader<Scan> listing(files, result);
+    auto convert = [&result](Piece line) {
+        if (std::optional<Piece> text = convert_line<Scan>(line)) result.write<Scan>(*text);
+    };
+    std::optional<Piece> line = listing.next_line();
+    console.set_statement(k_next_read);
+    while (line) {
+        convert(*line);
+        listing.lines_in_the_block(convert);
+        line = listing.next_line();
+    }
+}
+
+}  // namespace tolvane

@@ -1,0 +1,93 @@
+#pragma once
+
+// The scanning code of the tool, written once over a vector type of
+// scan_vectors.h (`Scan`): finding the LFs of a span, and where a closing run
+// of end filler begins. Every variant is an instantiation of these same
+// templates. The spans they search lie in padded storage: loads may reach
+// up to k_padding_before bytes before a span and k_padding_after bytes past
+// its end, and whatever those bytes hold is masked off, so no load needs a
+// byte-by-byte tail.
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+#include "text/scan_padding.h"
+
+// A file that builds this code for a wider instruction set must include it
+// only inside its region (scan_target.h), or the code would be built for
+// every processor and call the wider instructions' functions across it.
+#if defined(TOLVANE_BUILDING_FOR_AVX2) && !defined(TOLVANE_INSIDE_THE_AVX2_REGION)
+#error "the scanning code is included before the AVX2 region begins"
+#endif
+
+namespace tolvane {
+
+/// The bytes that make up the end filler: Ctrl-Z and NUL. A run of them that
+/// reaches the end of the listing is not data.
+inline constexpr char k_ctrl_z = '\x1a';
+inline constexpr char k_nul = '\0';
+
+/// The LFs of the 64 bytes at `bytes`, bit i for byte i.
+template <class Scan>
+inline std::uint64_t line_feed_bits(const char* bytes) {
+    auto low = Scan::equal_bits(Scan::load(bytes), '\n');
+    auto high = Scan::equal_bits(Scan::load(bytes + 32), '\n');
+    return std::uint64_t{low} | std::uint64_t{high} << 32;
+}
+
+/// Finds the LFs of a padded span in order, 64 bytes at a time, and hands
+/// them out one by one, so that finding the end of a short line costs a few
+/// instructions.
+template <class Scan>
+class LineFeeds {
+public:
+    LineFeeds() = default;
+    /// Searches [begin, end), which stays in place while it is searched.
+    LineFeeds(const char* begin, const char* end) : next_window_(begin), end_(end) {}
+
+    /// Moves on to the next LF of the span: false when it holds no more.
+    bool advance() {
+        while (found_ == 0) {
+            if (next_window_ >= end_) return false;
+            window_ = next_window_;
+            next_window_ += 64;
+            found_ = line_feed_bits<Scan>(window_);
+            // The bytes past the span are padding.
+            auto left = static_cast<std::size_t>(end_ - window_);
+            if (left < 64) found_ &= (std::uint64_t{1} << left) - 1;
+        }
+        line_feed_ = window_ + static_cast<unsigned>(__builtin_ctzll(found_));
+        found_ &= found_ - 1;
+        return true;
+    }
+    /// The LF advance moved to.
+    const char* line_feed() const { return line_feed_; }
+    /// The next LF of the span, or nullptr when it holds no more.
+    const char* next() { return advance() ? line_feed_ : nullptr; }
+
+private:
+    const char* line_feed_ = nullptr;
+    const char* window_ = nullptr;  // the 64 bytes that `found_` describes
+    const char* next_window_ = nullptr;
+    const char* end_ = nullptr;
+    std::uint64_t found_ = 0;  // LFs of the window not yet handed out
+};
+
+/// The end of the padded span [begin, end) without a closing run of end
+/// filler: `begin` when it is all filler. It searches backwards, 32 bytes
+/// at a time, so a long run of filler costs no more than reading it.
+template <class Scan>
+inline const char* end_of_data(const char* begin, const char* end) {
+    for (const char* at = end; at > begin; at -= 32) {
+        typename Scan::Chunk chunk = Scan::load(at - 32);
+        std::uint32_t data = ~(Scan::equal_bits(chunk, k_ctrl_z) | Scan::equal_bits(chunk, k_nul));
+        // The bytes before the span are padding.
+        auto left = static_cast<std::size_t>(at - begin);
+        if (left < 32) data &= ~std::uint32_t{0} << (32 - left);
+        if (data != 0) return at - 32 + static_cast<std::uint32_t>(std::bit_width(data));
+    }
+    return begin;
+}
+
+}  // namespace tolvane

@@ -1,0 +1,105 @@
+// Each variant of the scanning code held to one-byte-at-a-time loops, over
+// spans of every length and position in padded storage whose padding is
+// full of the bytes sought.
+#include "text/scan.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "text/each_scan_variant.h"
+
+namespace tolvane_test {
+namespace {
+
+using ScanCode = EachScanVariant;
+
+/// A span of `bytes` in padded storage, whose padding holds `padding`.
+class Padded {
+public:
+    Padded(const std::string& bytes, char padding)
+        : storage_(tolvane::k_padding_before + bytes.size() + tolvane::k_padding_after, padding) {
+        bytes.copy(storage_.data() + tolvane::k_padding_before, bytes.size());
+    }
+    const char* begin() const { return storage_.data() + tolvane::k_padding_before; }
+    const char* end() const { return storage_.data() + storage_.size() - tolvane::k_padding_after; }
+
+private:
+    std::string storage_;
+};
+
+std::vector<std::size_t> every_line_feed(const std::string& bytes) {
+    std::vector<std::size_t> positions;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n') positions.push_back(i);
+    }
+    return positions;
+}
+
+std::size_t plain_end_of_data(const std::string& bytes) {
+    std::size_t end = bytes.size();
+    while (end > 0 && (bytes[end - 1] == '\x1a' || bytes[end - 1] == '\0')) --end;
+    return end;
+}
+
+TEST_P(ScanCode, ClassifiesEveryByteOfAWindow) {
+    std::uint32_t state = 1;
+    for (int round = 0; round < 3000; ++round) {
+        char window[64];
+        std::uint64_t expected = 0;
+        for (std::size_t i = 0; i < 64; ++i) {
+            state = state * 1103515245u + 12345u;
+            window[i] = "\n\n\r a\x8a\xff\x0b\x09"[(state >> 16) % 9];
+            if (window[i] == '\n') expected |= std::uint64_t{1} << i;
+        }
+        ASSERT_EQ(expected, kernels().line_feed_bits(window)) << round;
+    }
+    // Each byte alone, so that no lane of any vector goes unseen.
+    for (std::size_t i = 0; i < 64; ++i) {
+        char window[64] = {};
+        window[i] = '\n';
+        ASSERT_EQ(std::uint64_t{1} << i, kernels().line_feed_bits(window)) << i;
+    }
+}
+
+TEST_P(ScanCode, FindsEveryLineFeedInOrderWhateverTheSpansLength) {
+    std::vector<std::size_t> found(300);
+    for (std::size_t size = 0; size <= 200; ++size) {
+        std::string bytes(size, 'x');
+        for (std::size_t at = 0; at <= size; ++at) {
+            if (at < size) bytes[at] = '\n';
+            Padded span(bytes, '\n');
+            std::size_t count = kernels().find_line_feeds(span.begin(), span.end(), found.data());
+            ASSERT_EQ(every_line_feed(bytes),
+                      std::vector<std::size_t>(found.begin(), found.begin() + count))
+                << size << ", " << at;
+            if (at < size && at % 3 != 0) bytes[at] = 'x';
+        }
+    }
+}
+
+TEST_P(ScanCode, FindsWhereTheEndFillerBegins) {
+    for (std::size_t size = 0; size <= 150; ++size) {
+        for (char filler : {'\x1a', '\0'}) {
+            for (std::size_t data = 0; data <= size; ++data) {
+                // `data` bytes of text with filler among them, then filler.
+                std::string bytes(size, filler);
+                for (std::size_t i = 0; i < data; i += 5) bytes[i] = 'd';
+                if (data > 0) bytes[data - 1] = data % 2 ? 'e' : '\r';
+                for (char padding : {'x', filler}) {
+                    Padded span(bytes, padding);
+                    ASSERT_EQ(plain_end_of_data(bytes),
+                              static_cast<std::size_t>(
+                                  kernels().end_of_data(span.begin(), span.end()) - span.begin()))
+                        << "size " << size << ", data " << data;
+                }
+            }
+        }
+    }
+}
+
+TOLVANE_FOR_EACH_SCAN_VARIANT(ScanCode);
+
+}  // namespace
+}  // namespace tolvane_test
