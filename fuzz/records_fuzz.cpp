@@ -12,6 +12,7 @@
 #include "../tests/plain_reading.h"
 #include "driver/driver.h"
 #include "platform/fake_platform.h"
+#include "text/scan_variant.h"
 
 namespace {
 
@@ -23,12 +24,13 @@ struct Run {
     bool operator==(const Run&) const = default;
 };
 
-/// One run over `listing`, read as `reads` says, from a regular file or,
-/// with `listing_is_device`, from a device, whose result is written block
-/// by block; the result has room for `room` bytes.
-Run convert(const std::string& listing, Reads reads, std::uint32_t seed, bool listing_is_device,
-            std::size_t room) {
+/// One run over `listing` with the scanning code of `variant`, read as `reads` says, from a regular
+/// file or, with `listing_is_device`, from a device, whose result is written block by block; the
+/// result has room for `room` bytes.
+Run convert(const std::string& listing, tolvane::ScanVariant variant, Reads reads,
+            std::uint32_t seed, bool listing_is_device, std::size_t room) {
     tolvane::FakePlatform platform;
+    platform.variables["TOLVANE_SCAN"] = tolvane::scan_variant_name(variant);
     platform.files["ab.lst"].bytes = listing;
     platform.files["ab.lst"].kind =
         listing_is_device ? tolvane::FileKind::other : tolvane::FileKind::regular;
@@ -60,18 +62,21 @@ Run convert(const std::string& listing, Reads reads, std::uint32_t seed, bool li
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 3) return 0;
-    // The first byte chooses how reads are cut, and whether the result runs
-    // out of room; the second seeds the read sizes, the third the room; the
-    // rest is the listing. Whole reads leave most lines whole in the block;
-    // reads of a few bytes leave almost every line to be gathered.
+    // The first byte chooses how reads are cut, whether the result runs out
+    // of room, and the variant of the scanning code (one the processor can
+    // run, else the widest it has); the second seeds the read sizes, the
+    // third the room; the rest is the listing. Whole reads leave most lines
+    // whole in the block; reads of a few bytes leave almost every line to
+    // be gathered.
     Reads reads = static_cast<Reads>(data[0] % 3);
     bool runs_out_of_room = (data[0] / 3) % 2 == 1;
+    tolvane::ScanVariant variant = tolvane::k_scan_variants[(data[0] / 6) % 3];
     std::uint32_t seed = data[1];
     std::string listing(reinterpret_cast<const char*>(data + 3), size - 3);
     std::string expected = tolvane_test::plain_reading(listing);
 
     if (!runs_out_of_room) {
-        Run run = convert(listing, reads, seed, false, static_cast<std::size_t>(-1));
+        Run run = convert(listing, variant, reads, seed, false, static_cast<std::size_t>(-1));
         if (run.status != 0) std::abort();
         if (run.output != "Result will be stored in ab.fr\r\nOk.\r\n\r\n") std::abort();
         if (!run.errors.empty()) std::abort();
@@ -80,8 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     std::size_t room = expected.empty() ? 0 : data[2] * expected.size() / 256;
-    Run gathered = convert(listing, reads, seed, false, room);
-    Run block_by_block = convert(listing, reads, seed, true, room);
+    Run gathered = convert(listing, variant, reads, seed, false, room);
+    Run block_by_block = convert(listing, variant, reads, seed, true, room);
     if (!(gathered == block_by_block)) std::abort();
     if (gathered.result != expected.substr(0, room)) std::abort();
     return 0;

@@ -14,6 +14,7 @@
 #include "listing/files.h"
 #include "plain_reading.h"
 #include "platform/fake_platform.h"
+#include "text/each_scan_variant.h"
 
 namespace tolvane {
 namespace {
@@ -109,8 +110,10 @@ std::string listing_across(Random& random, std::size_t boundary, int shift) {
     return listing + ending(random);
 }
 
-void expect_plain_result(const std::string& listing, Reads reads, std::uint64_t seed) {
+void expect_plain_result(ScanVariant variant, const std::string& listing, Reads reads,
+                         std::uint64_t seed) {
     FakePlatform platform;
+    platform.variables["TOLVANE_SCAN"] = scan_variant_name(variant);
     platform.files["ab.lst"].bytes = listing;
     Random cuts(seed);
     platform.read_limit = [&cuts, reads](std::size_t asked) -> std::size_t {
@@ -136,28 +139,33 @@ void expect_plain_result(const std::string& listing, Reads reads, std::uint64_t 
 
 constexpr Reads k_all_reads[] = {Reads::whole_blocks, Reads::cut_anywhere, Reads::a_few_bytes};
 
-TEST(Conversion, ShortListingsGiveThePlainReading) {
+using Conversion = tolvane_test::EachScanVariant;
+
+TEST_P(Conversion, ShortListingsGiveThePlainReading) {
     for (std::uint64_t seed = 1; seed <= 3000; ++seed) {
         Random random(seed);
         std::string listing = short_listing(random);
-        for (Reads reads : k_all_reads) expect_plain_result(listing, reads, seed);
+        for (Reads reads : k_all_reads) expect_plain_result(variant(), listing, reads, seed);
         if (HasFatalFailure()) return;
     }
 }
 
-TEST(Conversion, LineEndsAtBlockBoundariesGiveThePlainReading) {
+TEST_P(Conversion, LineEndsAtBlockBoundariesGiveThePlainReading) {
     std::uint64_t seed = 1;
     for (std::size_t boundary : {k_disk_block, k_listing_file_block, 2 * k_listing_file_block}) {
         for (int shift : {-2, -1, 0, 1}) {
             for (int round = 0; round < 12; ++round, ++seed) {
                 Random random(seed);
                 std::string listing = listing_across(random, boundary, shift);
-                for (Reads reads : k_all_reads) expect_plain_result(listing, reads, seed);
+                for (Reads reads : k_all_reads)
+                    expect_plain_result(variant(), listing, reads, seed);
                 if (HasFatalFailure()) return;
             }
         }
     }
 }
+
+TOLVANE_FOR_EACH_SCAN_VARIANT(Conversion);
 
 }  // namespace
 }  // namespace tolvane

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "run_tool.h"
+#include "text/each_scan_variant.h"
 
 namespace tolvane_test {
 namespace {
@@ -27,7 +28,10 @@ std::vector<std::string> corpus_cases() {
     return names;
 }
 
-TEST(Corpus, EveryListingConvertsToItsExpectedResult) {
+/// Every variant of the scanning code the processor can run, forced.
+using Corpus = EachScanVariant;
+
+TEST_P(Corpus, EveryListingConvertsToItsExpectedResult) {
     std::vector<std::string> cases = corpus_cases();
     ASSERT_FALSE(cases.empty()) << "no listings in " << TOLVANE_CORPUS_DIR;
     const std::string corpus = TOLVANE_CORPUS_DIR;
@@ -39,7 +43,10 @@ TEST(Corpus, EveryListingConvertsToItsExpectedResult) {
         const std::string expected = read_file(corpus + '/' + name + ".expected.fr");
         ScratchDirectory scratch;
         scratch.write(name + ".lst", listing);
-        RunResult result = run_tool(scratch.path(), RunOptions{.arguments = {name + ".x"}});
+        RunResult result = run_tool(
+            scratch.path(),
+            RunOptions{.arguments = {name + ".x"},
+                       .scan_variant = std::string(tolvane::scan_variant_name(variant()))});
         EXPECT_EQ("Result will be stored in " + name + ".fr\r\nOk.\r\n\r\n", result.output);
         EXPECT_EQ("", result.errors);
         EXPECT_EQ(0, result.status);
@@ -51,6 +58,8 @@ TEST(Corpus, EveryListingConvertsToItsExpectedResult) {
             << actual.size() << " written)";
     }
 }
+
+TOLVANE_FOR_EACH_SCAN_VARIANT(Corpus);
 
 }  // namespace
 }  // namespace tolvane_test

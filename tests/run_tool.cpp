@@ -241,6 +241,8 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
         }
         ::umask(static_cast<mode_t>(options.umask));
+        if (options.scan_variant && setenv("TOLVANE_SCAN", options.scan_variant->c_str(), 1) != 0)
+            _exit(126);
         std::vector<char*> argv;
         std::string memory_report = capture / "peak";
         if (options.measure_memory) {

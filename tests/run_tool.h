@@ -77,6 +77,8 @@ struct RunOptions {
     long file_size_limit = -1;   // RLIMIT_FSIZE for the tool when >= 0
     int umask = 022;
     bool measure_memory = false;  // fill in RunResult::peak_memory_kib
+    /// TOLVANE_SCAN for the tool: the variant of its scanning code.
+    std::optional<std::string> scan_variant;
     /// The tool runs in a mount namespace of its own whose /dev is empty,
     /// as in a bare chroot or container; needs root.
     bool without_device_files = false;

@@ -200,10 +200,14 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
     startup.hStdOutput = output;
     startup.hStdError = errors;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessA(binary.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                        directory.c_str(), &startup, &process)) {
-        throw std::runtime_error("cannot start " + binary);
-    }
+    // The tool inherits this process's environment, which holds the
+    // variant only while it starts.
+    if (options.scan_variant)
+        SetEnvironmentVariableA("TOLVANE_SCAN", options.scan_variant->c_str());
+    BOOL started = CreateProcessA(binary.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0,
+                                  nullptr, directory.c_str(), &startup, &process);
+    if (options.scan_variant) SetEnvironmentVariableA("TOLVANE_SCAN", nullptr);
+    if (!started) throw std::runtime_error("cannot start " + binary);
     CloseHandle(process.hThread);
     RunResult result;
     DWORD waited =

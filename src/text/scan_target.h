@@ -16,9 +16,10 @@
 // code refuses to be included between the two.
 
 #if defined(__clang__)
-#define TOLVANE_BEGIN_AVX2_CODE                                                            \
-    _Pragma("clang attribute push(__attribute__((target(\"avx2,bmi,bmi2\"))), apply_to = " \
-            "function)")
+#define TOLVANE_BEGIN_AVX2_CODE                                                        \
+    _Pragma(                                                                           \
+        "clang attribute push(__attribute__((target(\"avx2,bmi,bmi2\"))), apply_to = " \
+        "function)")
 #define TOLVANE_END_TARGET_CODE _Pragma("clang attribute pop")
 #else
 #define TOLVANE_BEGIN_AVX2_CODE _Pragma("GCC push_options") _Pragma("GCC target(\"avx2,bmi,bmi2\")")
