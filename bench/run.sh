@@ -6,15 +6,21 @@
 #   - dd writing as many bytes as the result holds from /dev/zero in 1 KiB
 #     blocks: the floor for any run that must write its result that way,
 #   - an awk one-liner that keeps the same lines (mawk where it is installed),
-# and reports the tool's peak memory for a 1 MiB listing, the 256 MiB one and
-# a listing of one 256 MiB line.
+#   - cut -c9-80, the fastest thing a user might reach for instead (it
+#     neither selects nor trims),
+# then the tool on a listing with a 1 GiB sparse tail of NUL filler against
+# dd reading it in 64 KiB blocks, the instructions the tool takes a listing
+# line under callgrind (where valgrind is installed), and the tool's peak
+# memory for a 1 MiB listing, the 256 MiB one and a listing of one 256 MiB
+# line.
 #
 #     bash bench/run.sh [ROUNDS]     (at least 5; 7 by default)
 #
 # Shared machines are noisy, so the commands run in turns, in the opposite
 # order every other round, and the figures that count are the per-round
-# ratios to the tool's time: their min, median and max. The goals are
-# checked on the medians. Nothing here gates CI.
+# ratios to the tool's time: their min, median and max, of wall time and,
+# for the copy floor, of CPU time too. The goals are checked on the medians.
+# Nothing here gates CI.
 set -euo pipefail
 export LC_ALL=C
 
@@ -74,25 +80,28 @@ run_copy() { dd if=big.lst of=copy bs=128k status=none; }
 run_dd() { dd if=big.lst of=copy bs=1024 status=none; }
 run_floor() { dd if=/dev/zero of=floor bs=1024 count=$result_blocks status=none; }
 run_awk() { "$awk_name" -v blanks="$blanks" "$filter" big.lst >big.awk; }
+run_cut() { cut -c9-80 big.lst >big.cut; }
 
-# Runs "$2"... once its output file $1 is gone, so that no run pays for
-# cutting the previous run's output, and adds its wall time in microseconds
-# to the list named $3.
-declare -A times=()
+# Runs "$3"... once its output file $1 is gone, so that no run pays for
+# cutting the previous run's output, and adds its wall time and its CPU
+# time (user and system), in milliseconds, to the lists named $2.
+declare -A times=() cpu=()
 timed() {
     rm -f "$1"
-    local start=${EPOCHREALTIME/./}
-    "${@:3}"
-    times[$2]+="$((${EPOCHREALTIME/./} - start)) "
+    local TIMEFORMAT='%3R %3U %3S' wall user system
+    { time "${@:3}" 2>&4; } 4>&2 2>"$work/timed"
+    read -r wall user system <"$work/timed"
+    times[$2]+="$(awk -v w="$wall" 'BEGIN { print w * 1000 }') "
+    cpu[$2]+="$(awk -v u="$user" -v s="$system" 'BEGIN { print (u + s) * 1000 }') "
 }
 
 cat big.lst >/dev/null # the page cache holds the listing from here on
 echo "$rounds rounds on $(nproc) cores, $(date -u +%Y-%m-%d)"
 for ((round = 1; round <= rounds; ++round)); do
     steps=("big.fr tool run_tool" "copy copy run_copy" "copy dd run_dd" "floor floor run_floor"
-        "big.awk awk run_awk")
+        "big.awk awk run_awk" "big.cut cut run_cut")
     if ((round % 2 == 0)); then
-        steps=("${steps[4]}" "${steps[3]}" "${steps[2]}" "${steps[1]}" "${steps[0]}")
+        steps=("${steps[5]}" "${steps[4]}" "${steps[3]}" "${steps[2]}" "${steps[1]}" "${steps[0]}")
     fi
     for step in "${steps[@]}"; do
         read -r output name command <<<"$step"
@@ -101,17 +110,19 @@ for ((round = 1; round <= rounds; ++round)); do
 done
 cmp big.fr big.awk
 
-# Prints min, median and max of the per-round ratios tool/$1, and sets
-# $median to the median.
+# Prints min, median and max of the per-round ratios tool/$1 of the times
+# in the array named $3 (times by default), and sets $median to the
+# median, unrounded.
 ratios() {
+    local -n list=${3:-times}
     local line
-    line=$(paste <(tr ' ' '\n' <<<"${times[tool]}") <(tr ' ' '\n' <<<"${times[$1]}") |
-        awk 'NF == 2 { print $1 / $2 }' | sort -g |
+    line=$(paste <(tr ' ' '\n' <<<"${list[tool]}") <(tr ' ' '\n' <<<"${list[$1]}") |
+        awk 'NF == 2 && $2 > 0 { print $1 / $2 }' | sort -g |
         awk '{ v[NR] = $1 } END {
             m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-            printf "%.2f %.2f %.2f", v[1], m, v[NR] }')
+            printf "%.2f %.6f %.2f", v[1], m, v[NR] }')
     read -r low median high <<<"$line"
-    printf '  tolvane / %-26s min %5s  median %5s  max %5s\n' "$2" "$low" "$median" "$high"
+    printf '  tolvane / %-26s min %5s  median %5.2f  max %5s\n' "$2" "$low" "$median" "$high"
 }
 # Prints "goal met" or "goal missed" for $1 against the bound $3 ($2 is
 # "<=" or ">=").
@@ -124,21 +135,62 @@ verdict() {
 }
 median_seconds() {
     tr ' ' '\n' <<<"${times[$1]}" | awk 'NF' | sort -g | awk '{ v[NR] = $1 } END {
-        printf "%.3f s", (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) / 1e6 }'
+        printf "%.3f s", (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) / 1e3 }'
 }
 
 echo "median wall times: tolvane $(median_seconds tool), copy floor $(median_seconds copy)," \
-    "dd $(median_seconds dd), write floor $(median_seconds floor), $awk_name $(median_seconds awk)"
+    "dd $(median_seconds dd), write floor $(median_seconds floor), $awk_name $(median_seconds awk)," \
+    "cut $(median_seconds cut)"
 echo "per-round ratios of wall times, listing of 256 MiB:"
 ratios copy "copy floor (dd bs=128k)" && copy_ratio=$median
 ratios dd "dd bs=1024" && dd_ratio=$median
 ratios floor "1 KiB write floor"
 ratios awk "$awk_name one-liner" && awk_ratio=$median
-verdict "$copy_ratio" "<=" 1.0 "tolvane <= 1.0 x the copy floor (median $copy_ratio)"
-verdict "$dd_ratio" "<=" 0.85 "tolvane <= 0.85 x dd bs=1024 (median $dd_ratio)"
+ratios cut "cut -c9-80"
+echo "per-round ratios of CPU times (user and system):"
+ratios copy "copy floor (dd bs=128k)" cpu
+verdict "$copy_ratio" "<=" 1.0 "tolvane <= 1.0 x the copy floor (median $(printf %.2f "$copy_ratio"))"
+verdict "$dd_ratio" "<=" 0.85 "tolvane <= 0.85 x dd bs=1024 (median $(printf %.2f "$dd_ratio"))"
 awk_speedup=$(awk -v r="$awk_ratio" 'BEGIN { printf "%.1f", 1 / r }')
 verdict "$awk_speedup" ">=" 8 "tolvane >= 8 x faster than $awk_name (median $awk_speedup x)"
 rm -f big.* copy floor
+
+# A listing whose data ends in a 1 GiB sparse run of NUL filler: the tool
+# reads it all, and must find where the data ends about as fast as dd
+# reads it.
+./make_listing $mib >tail.lst
+truncate -s +1G tail.lst
+"$tool" tail.x >/dev/null
+cmp tail.fr small.fr # the filler is no data
+run_tail() { "$tool" tail.x >/dev/null; }
+run_read() { dd if=tail.lst of=/dev/null bs=64k status=none; }
+times=() cpu=()
+for ((round = 1; round <= rounds; ++round)); do
+    if ((round % 2 == 0)); then
+        timed tail.fr tool run_tail && timed tail.none read run_read
+    else
+        timed tail.none read run_read && timed tail.fr tool run_tail
+    fi
+done
+echo "per-round ratios of wall times, listing with a 1 GiB sparse NUL tail:"
+ratios read "dd bs=64k reading it" && tail_ratio=$median
+verdict "$tail_ratio" "<=" 2.0 "tolvane <= 2 x dd reading the NUL tail (median $(printf %.2f "$tail_ratio"))"
+rm -f tail.*
+
+# Instructions a listing line, which do not drift with the machine's load.
+if command -v valgrind >/dev/null; then
+    ./make_listing 16777216 >count.lst
+    lines=$(wc -l <count.lst)
+    valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" "$tool" count.x \
+        >/dev/null 2>"$work/callgrind.log"
+    instructions=$(awk '/Collected :/ { print $NF }' "$work/callgrind.log")
+    per_line=$(awk -v i="$instructions" -v l="$lines" 'BEGIN { printf "%.1f", i / l }')
+    echo "instructions under callgrind, make_listing 16777216 ($lines lines): $per_line a line"
+    verdict "$per_line" "<=" 64 "at most 64 instructions a listing line ($per_line)"
+    rm -f count.*
+else
+    echo "valgrind is not installed: no instruction count"
+fi
 
 {
     printf '     1  '

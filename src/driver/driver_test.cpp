@@ -333,8 +333,11 @@ RunResult run_in_trouble(const std::string& listing, ListingKind kind, const Tro
 // Between two regular files the result's blocks wait and go to the system
 // together. Whatever byte a write fails at, full device or refused, the
 // file and the report are those of a run that writes each block on its
-// own, as it does when the listing is a device.
-TEST(Driver, GatheredWritesFailAsBlockWritesWould) {
+// own, as it does when the listing is a device. One test for each error,
+// so that each stays well within its time limit under the sanitizers.
+class GatheredWrites : public testing::TestWithParam<SystemError> {};
+
+TEST_P(GatheredWrites, FailAsBlockWritesWould) {
     std::string listing = listing_of_many_blocks();
     auto whole_result = [&] { return run_in_trouble(listing, ListingKind::device, {}).result; };
     // A page header that gives no record puts the rest early in the last
@@ -370,23 +373,26 @@ TEST(Driver, GatheredWritesFailAsBlockWritesWould) {
             for (std::size_t p = block - 2; p <= block + 2; ++p) positions.push_back(p);
             positions.push_back(block + 331);
         }
-        for (SystemError error : {SystemError::no_room, SystemError::access_denied}) {
-            for (std::size_t position : positions) {
-                SCOPED_TRACE(testing::Message()
-                             << "result of " << whole.size() << " bytes failing at byte "
-                             << position << ", error " << static_cast<int>(error));
-                Trouble trouble{.room = position, .beyond_room = error};
-                RunResult gathered = run_in_trouble(listing, ListingKind::regular_file, trouble);
-                RunResult block_by_block = run_in_trouble(listing, ListingKind::device, trouble);
-                ASSERT_EQ(block_by_block, gathered);
-                ASSERT_EQ(whole.substr(0, position), gathered.result);
-                if (position < whole.size()) {
-                    ASSERT_EQ(1, gathered.status);
-                }
+        for (std::size_t position : positions) {
+            SCOPED_TRACE(testing::Message()
+                         << "result of " << whole.size() << " bytes failing at byte " << position);
+            Trouble trouble{.room = position, .beyond_room = GetParam()};
+            RunResult gathered = run_in_trouble(listing, ListingKind::regular_file, trouble);
+            RunResult block_by_block = run_in_trouble(listing, ListingKind::device, trouble);
+            ASSERT_EQ(block_by_block, gathered);
+            ASSERT_EQ(whole.substr(0, position), gathered.result);
+            if (position < whole.size()) {
+                ASSERT_EQ(1, gathered.status);
             }
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Driver, GatheredWrites,
+                         testing::Values(SystemError::no_room, SystemError::access_denied),
+                         [](const testing::TestParamInfo<SystemError>& info) {
+                             return info.param == SystemError::no_room ? "NoRoom" : "AccessDenied";
+                         });
 
 // A read of the listing that fails after any number of gathered blocks
 // leaves the file and the reports of 1 KiB writes: the blocks that a

@@ -15,13 +15,14 @@
 // TOLVANE_INSIDE_THE_AVX2_REGION where the region begins: the scanning
 // code refuses to be included between the two.
 
+// _Pragma takes one string literal, which must not be split.
+// clang-format off
 #if defined(__clang__)
-#define TOLVANE_BEGIN_AVX2_CODE                                                        \
-    _Pragma(                                                                           \
-        "clang attribute push(__attribute__((target(\"avx2,bmi,bmi2\"))), apply_to = " \
-        "function)")
+#define TOLVANE_BEGIN_AVX2_CODE \
+    _Pragma("clang attribute push(__attribute__((target(\"avx2,bmi,bmi2\"))), apply_to = function)")
 #define TOLVANE_END_TARGET_CODE _Pragma("clang attribute pop")
 #else
 #define TOLVANE_BEGIN_AVX2_CODE _Pragma("GCC push_options") _Pragma("GCC target(\"avx2,bmi,bmi2\")")
 #define TOLVANE_END_TARGET_CODE _Pragma("GCC pop_options")
 #endif
+// clang-format on
