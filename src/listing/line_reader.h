@@ -85,7 +85,7 @@ private:
     LineFeeds<Scan> line_feeds_;  // the LFs of the block from `line_` on
     // The first bytes of a line gathered across reads, in storage as long
     // as a line's window.
-    alignas(32) char columns_[k_line_window] = {};
+    char columns_[k_line_window] = {};
 };
 
 template <class Scan>
