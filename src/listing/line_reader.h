@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "listing/files.h"
@@ -41,20 +43,26 @@ public:
         return line_beyond_the_block();
     }
 
-    /// Hands each line whose LF lies in the block, from the next one on, to
-    /// `each`, which may not read the listing. This is the way almost every
-    /// line takes: its state stays in registers while it goes on.
+    /// Hands each line that ends among its first 64 bytes, from the next
+    /// one on, to `each`, which may not read the listing; stops at the first
+    /// line that does not, which next_line then hands over. This is the way
+    /// almost every line takes: its LF comes from the same loads of the
+    /// line's first bytes as its conversion, and the state stays in
+    /// registers while it goes on.
     template <class Each>
     void lines_in_the_block(Each&& each) {
-        LineFeeds<Scan> line_feeds = line_feeds_;
         const char* line = line_;
-        while (line_feeds.advance()) {
-            const char* line_feed = line_feeds.line_feed();
+        const char* end = end_;
+        for (;;) {
+            // The 64 bytes past what the last read brought hold no LF.
+            std::uint64_t line_feeds = line_feed_bits<Scan>(line);
+            if (line_feeds == 0) break;
+            const char* line_feed = line + static_cast<unsigned>(__builtin_ctzll(line_feeds));
             each(Piece(line, static_cast<std::size_t>(line_feed - line)));
             line = line_feed + 1;
         }
-        line_feeds_ = line_feeds;
         line_ = line;
+        line_feeds_ = LineFeeds<Scan>(line, end);
     }
 
 private:
@@ -70,7 +78,12 @@ private:
 
     /// One read into the block, whose LFs are then searched from its start.
     Piece read_block() {
-        Piece bytes = files_.read_into(listing_.block().storage(), listing_.read_size(), result_);
+        char* storage = listing_.block().storage();
+        Piece bytes = files_.read_into(storage, listing_.read_size(), result_);
+        // What an earlier read left past these bytes is no part of any line:
+        // lines_in_the_block looks there for LFs without masking.
+        static_assert(k_padding_after >= 64);
+        std::memset(storage + bytes.size(), 0, 64);
         line_ = bytes.data();
         end_ = bytes.data() + bytes.size();
         line_feeds_ = LineFeeds<Scan>(line_, end_);
