@@ -93,8 +93,11 @@ private:
     Files& files_;
     ListingConnection& listing_;
     RecordWriter& result_;
-    const char* line_ = nullptr;  // where the next line in the block starts
-    const char* end_ = nullptr;   // the end of what the last read brought
+    // Until a read brings bytes (and for typed lines, which never come
+    // into the block), the block is empty: 64 bytes with no LF.
+    static constexpr char k_no_line_feeds[64] = {};
+    const char* line_ = k_no_line_feeds;  // where the next line in the block starts
+    const char* end_ = k_no_line_feeds;   // the end of what the last read brought
     LineFeeds<Scan> line_feeds_;  // the LFs of the block from `line_` on
     // The first bytes of a line gathered across reads, in storage as long
     // as a line's window.
