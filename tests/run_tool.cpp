@@ -176,6 +176,10 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
     if (options.input_from == StandardInput::nonblocking_pipe) {
         fcntl(input_pipe[0], F_SETFL, O_NONBLOCK);
     }
+    int errors_pipe[2] = {-1, -1};
+    if (options.errors_to == StandardError::pipe && pipe(errors_pipe) != 0) {
+        throw std::runtime_error("pipe failed");
+    }
     int output_pipe[2] = {-1, -1};
     if (options.output_to == StandardOutput::closed_pipe ||
         options.output_to == StandardOutput::nonblocking_pipe) {
@@ -215,7 +219,15 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
             case StandardOutput::closed: close(1); break;
             case StandardOutput::read_only: redirect(output_path, O_RDONLY, 1); break;
         }
-        redirect(errors_path, O_WRONLY | O_CREAT | O_TRUNC, 2);
+        switch (options.errors_to) {
+            case StandardError::captured:
+                redirect(errors_path, O_WRONLY | O_CREAT | O_TRUNC, 2);
+                break;
+            case StandardError::pipe: dup2(errors_pipe[1], 2); break;
+            case StandardError::to_path:
+                redirect(options.errors_path, O_WRONLY | O_CREAT | O_TRUNC, 2);
+                break;
+        }
         if (options.errors_closed) close(2);
         // The tool gets the three standard streams and nothing else, whatever
         // the test runner left open.
@@ -261,6 +273,7 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
     // Set from both sides, so that the group exists before either goes on.
     setpgid(child, child);
     if (output_pipe[1] >= 0) close(output_pipe[1]);
+    if (errors_pipe[1] >= 0) close(errors_pipe[1]);
     std::thread feeder;
     if (input_pipe[1] >= 0) {
         close(input_pipe[0]);
@@ -283,17 +296,31 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
             close(fd);
         });
     }
+    std::string piped_errors;
+    std::thread errors_drainer;
+    if (errors_pipe[0] >= 0) {
+        errors_drainer = std::thread([&piped_errors, fd = errors_pipe[0]] {
+            piped_errors = read_all(fd);
+            close(fd);
+        });
+    }
     RunResult result;
     result.status = wait_or_kill(child, deadline);
     if (feeder.joinable()) feeder.join();
     if (drainer.joinable()) drainer.join();
+    if (errors_drainer.joinable()) errors_drainer.join();
     if (options.measure_memory) result.peak_memory_kib = std::atol(capture.read("peak").c_str());
     if (options.output_to == StandardOutput::nonblocking_pipe) {
         result.output = piped_output;
     } else if (options.output_to == StandardOutput::captured) {
         result.output = capture.read("stdout");
     }
-    if (!options.errors_closed) result.errors = capture.read("stderr");
+    if (options.errors_closed) return result;
+    if (options.errors_to == StandardError::pipe) {
+        result.errors = piped_errors;
+    } else if (options.errors_to == StandardError::captured) {
+        result.errors = capture.read("stderr");
+    }
     return result;
 }
 

@@ -60,6 +60,13 @@ enum class StandardOutput {
     nonblocking_pipe,
 };
 
+/// POSIX only, but for `captured`: where the tool's standard error goes.
+enum class StandardError {
+    captured,  // a file of the runner's, read back into RunResult::errors
+    pipe,      // a pipe, read into RunResult::errors
+    to_path,   // the file at RunOptions::errors_path, truncated first as `2>` does; not read back
+};
+
 /// How the tool is started. Each system's runner refuses, by throwing,
 /// the options it cannot provide.
 struct RunOptions {
@@ -72,9 +79,11 @@ struct RunOptions {
     StandardOutput output_to = StandardOutput::captured;
     std::string output_path;     // for StandardOutput::to_path and appended_to_path
     bool errors_closed = false;  // the tool starts without standard error
-    bool unprivileged = false;   // run as user and group 65534 when root
-    int open_files_limit = -1;   // RLIMIT_NOFILE for the tool when >= 0
-    long file_size_limit = -1;   // RLIMIT_FSIZE for the tool when >= 0
+    StandardError errors_to = StandardError::captured;
+    std::string errors_path;    // for StandardError::to_path
+    bool unprivileged = false;  // run as user and group 65534 when root
+    int open_files_limit = -1;  // RLIMIT_NOFILE for the tool when >= 0
+    long file_size_limit = -1;  // RLIMIT_FSIZE for the tool when >= 0
     int umask = 022;
     bool measure_memory = false;  // fill in RunResult::peak_memory_kib
     /// TOLVANE_SCAN for the tool: the variant of its scanning code.

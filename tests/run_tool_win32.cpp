@@ -91,7 +91,7 @@ void check_supported(const RunOptions& options) {
          options.input_from != StandardInput::closed) ||
         options.output_to == StandardOutput::nonblocking_pipe ||
         options.output_to == StandardOutput::appended_to_path || options.without_device_files ||
-        !options.fresh_file_system.empty()) {
+        options.errors_to != StandardError::captured || !options.fresh_file_system.empty()) {
         throw std::logic_error("the run needs a POSIX system");
     }
 }

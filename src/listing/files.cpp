@@ -76,6 +76,18 @@ ConnectionHandle open_by_attempts(Console& console, Piece system_name, Piece nam
 /// reader at the other end and not into a pipe of the tool's own.
 constexpr Access k_result_attempts[] = {Access::read_write, Access::read_only, Access::write_only};
 constexpr Access k_result_fifo_attempts[] = {Access::write_only};
+/// A result the open creates is created with write access: created for
+/// reading only, it could take none of its records. An attempt for reading
+/// only opens an existing file, and where the result was missing the file
+/// it would open now is another program's.
+constexpr Access k_result_creation_attempts[] = {Access::read_write, Access::write_only};
+
+/// The attempts that open the result, as the existence test found it.
+std::span<const Access> result_attempts(const FileStatus& existing) {
+    if (!existing.exists) return k_result_creation_attempts;
+    if (existing.kind == FileKind::fifo) return k_result_fifo_attempts;
+    return k_result_attempts;
+}
 
 }  // namespace
 
@@ -85,6 +97,7 @@ void Files::open_listing(Piece stem, Piece suffix) {
     Piece name = opening.name;
     bool disk = opening.target == Target::disk;
     FileStatus existing = disk ? platform().status(name) : FileStatus{};
+    if (existing.exists) refuse_own_output_pipe(existing, name);
     std::size_t block_size = !disk                                ? k_device_block
                              : existing.kind == FileKind::regular ? k_listing_file_block
                                                                   : k_disk_block;
@@ -165,11 +178,8 @@ void Files::open_result(Piece stem, Piece suffix) {
     switch (opening.target) {
         case Target::disk: {
             if (existing.exists) refuse_same_file(existing, name);
-            bool fifo = existing.exists && existing.kind == FileKind::fifo;
             Creation creation = existing.exists ? Creation::existing_only : Creation::exclusive;
-            handle = open_by_attempts(console_, name, name, creation,
-                                      fifo ? std::span<const Access>(k_result_fifo_attempts)
-                                           : std::span<const Access>(k_result_attempts));
+            handle = open_by_attempts(console_, name, name, creation, result_attempts(existing));
             // A file the open created is empty already, and is not cut.
             if (creation == Creation::exclusive) state = OutputState::writing;
             break;
@@ -205,11 +215,28 @@ void Files::refuse_same_file(const FileStatus& existing, Piece name) {
     // input that never ends would keep the run waiting). A device such as
     // the null device can take anything without harm, so only a regular
     // file and a FIFO count.
+    // Standard error redirected into it would write a report over the
+    // records, or among them.
     bool fifo = existing.kind == FileKind::fifo;
     if (existing.kind != FileKind::regular && !fifo) return;
     Platform& system = platform();
     if (same_file(system.status(system.standard_output()), existing) ||
+        same_file(system.status(system.standard_error()), existing) ||
         (fifo && same_file(system.status(system.standard_input()), existing))) {
+        report_failure(console_, Failure::name_in_use, Operation::open, {name});
+    }
+}
+
+void Files::refuse_own_output_pipe(const FileStatus& existing, Piece name) {
+    // A pipe or FIFO that the tool's own standard output or error writes
+    // into has the tool for its writer: read as the listing, it would end
+    // only when the tool does, which waits for it, and what it gave would
+    // be the tool's own console lines. A regular file that standard output
+    // is appended to is read as any file is.
+    if (existing.kind != FileKind::fifo) return;
+    Platform& system = platform();
+    if (same_file(system.status(system.standard_output()), existing) ||
+        same_file(system.status(system.standard_error()), existing)) {
         report_failure(console_, Failure::name_in_use, Operation::open, {name});
     }
 }

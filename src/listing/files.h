@@ -44,8 +44,12 @@ public:
 
 private:
     /// Refuses an existing result that is the listing under another name,
-    /// or standard output, or a pipe of the tool's own standard streams.
+    /// or standard output or error, or a pipe of the tool's own standard
+    /// streams.
     void refuse_same_file(const FileStatus& existing, Piece name);
+    /// Refuses an existing listing that is a pipe or FIFO the tool's own
+    /// standard output or error writes into.
+    void refuse_own_output_pipe(const FileStatus& existing, Piece name);
 
     Console& console_;
     Connections& connections_;

@@ -91,34 +91,41 @@ TEST(Files, AResultFifoIsOpenedWriteOnlyAndWrittenBlockByBlock) {
     }
 }
 
-// A result that is standard output would mix the records with the console
-// lines; a result FIFO that is the pipe of standard input or standard
-// output would lose them in the tool's own pipe, or mix them likewise.
-// Each is refused before anything is written. A regular file may be
-// standard input, and a device anything.
-TEST(Files, AResultThatIsOneOfTheToolsOwnPipesIsRefused) {
+enum class StandardStream { none, input, output, errors };
+
+// A result that is standard output or error would mix the records with the
+// console lines or the reports; a result FIFO that is the pipe of standard
+// input or standard output would lose them in the tool's own pipe, or mix
+// them likewise. Each is refused before anything is written. A regular
+// file may be standard input, and a device anything.
+TEST(Files, AResultThatIsOneOfTheToolsOwnStreamsIsRefused) {
     struct Case {
         std::string name;
         FileKind kind;
-        bool is_input;
-        bool is_output;
+        StandardStream stream;
         std::string result;  // empty: refused, and left as it was
     };
     const Case cases[] = {
-        {"a FIFO that is standard input", FileKind::fifo, true, false, ""},
-        {"a FIFO that is standard output", FileKind::fifo, false, true, ""},
-        {"a file that is standard output", FileKind::regular, false, true, ""},
-        {"a FIFO of its own", FileKind::fifo, false, false, "theirs\r\nx\r\n"},
-        {"a file that is standard input", FileKind::regular, true, false, "x\r\n"},
-        {"a device that is standard output", FileKind::other, false, true, "x\r\nirs\r\n"},
+        {"a FIFO that is standard input", FileKind::fifo, StandardStream::input, ""},
+        {"a FIFO that is standard output", FileKind::fifo, StandardStream::output, ""},
+        {"a FIFO that is standard error", FileKind::fifo, StandardStream::errors, ""},
+        {"a file that is standard output", FileKind::regular, StandardStream::output, ""},
+        {"a file that is standard error", FileKind::regular, StandardStream::errors, ""},
+        {"a FIFO of its own", FileKind::fifo, StandardStream::none, "theirs\r\nx\r\n"},
+        {"a file that is standard input", FileKind::regular, StandardStream::input, "x\r\n"},
+        {"a device that is standard output", FileKind::other, StandardStream::output,
+         "x\r\nirs\r\n"},
+        {"a device that is standard error", FileKind::other, StandardStream::errors,
+         "x\r\nirs\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakePlatform platform;
         platform.files["ab.lst"].bytes = "     1  x\r\n";
         platform.files["ab.fr"] = {.bytes = "theirs\r\n", .kind = c.kind};
-        if (c.is_input) platform.input_file = "ab.fr";
-        if (c.is_output) platform.output_file = "ab.fr";
+        if (c.stream == StandardStream::input) platform.input_file = "ab.fr";
+        if (c.stream == StandardStream::output) platform.output_file = "ab.fr";
+        if (c.stream == StandardStream::errors) platform.errors_file = "ab.fr";
         bool refused = c.result.empty();
         EXPECT_EQ(refused ? 1 : 0, run_with(platform, "ab.x"));
         EXPECT_EQ(refused ? report(20, Failure::name_in_use, Operation::open, "ab.fr") : "",
@@ -128,6 +135,89 @@ TEST(Files, AResultThatIsOneOfTheToolsOwnPipesIsRefused) {
                                                     ? std::vector<std::string>{"ab.lst"}
                                                     : std::vector<std::string>{"ab.lst", "ab.fr"};
         EXPECT_EQ(opened, platform.opened_names);
+    }
+}
+
+// A listing that is a FIFO which standard output or error writes into has
+// the tool for its writer, and would be read for ever: it is refused
+// before anything is opened. A FIFO that is standard input, and a regular
+// file that is standard output, are read as usual.
+TEST(Files, AListingThatIsAnOutputPipeOfTheToolIsRefused) {
+    struct Case {
+        std::string name;
+        FileKind kind;
+        StandardStream stream;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a FIFO that is standard output", FileKind::fifo, StandardStream::output, true},
+        {"a FIFO that is standard error", FileKind::fifo, StandardStream::errors, true},
+        {"a FIFO that is standard input", FileKind::fifo, StandardStream::input, false},
+        {"a file that is standard output", FileKind::regular, StandardStream::output, false},
+        {"a device that is standard error", FileKind::other, StandardStream::errors, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePlatform platform;
+        platform.files["ab.lst"] = {.bytes = "     1  x\r\n", .kind = c.kind};
+        if (c.stream == StandardStream::input) platform.input_file = "ab.lst";
+        if (c.stream == StandardStream::output) platform.output_file = "ab.lst";
+        if (c.stream == StandardStream::errors) platform.errors_file = "ab.lst";
+        EXPECT_EQ(c.refused ? 1 : 0, run_with(platform, "ab.x"));
+        EXPECT_EQ(c.refused ? report(19, Failure::name_in_use, Operation::open, "ab.lst") : "",
+                  platform.errors);
+        const std::vector<std::string> opened =
+            c.refused ? std::vector<std::string>{} : std::vector<std::string>{"ab.lst", "ab.fr"};
+        EXPECT_EQ(opened, platform.opened_names);
+        EXPECT_EQ(c.refused ? 0u : 1u, platform.files.count("ab.fr"));
+    }
+}
+
+// Another program that creates and removes the result's name while the
+// tool creates it: each attempt that may create the result asks for write
+// access, so the tool never makes a file it cannot write its records to.
+// Whatever the other program does, the run writes its records or reports
+// at the result's open.
+TEST(Files, AResultNameThatComesAndGoesIsNeverCreatedReadOnly) {
+    struct Case {
+        std::string name;
+        std::vector<bool> there;  // whether the other program's file is there, attempt by attempt
+        int status;
+        std::string errors;
+        std::vector<Access> accesses;
+    };
+    const Case cases[] = {
+        {"there at the first attempt, gone at the second",
+         {true, false},
+         0,
+         "",
+         {Access::read_only, Access::read_write, Access::write_only}},
+        {"there at both",
+         {true, true},
+         1,
+         report(20, Failure::file_appeared, Operation::open, "ab.fr"),
+         {Access::read_only, Access::read_write, Access::write_only}},
+        {"never there", {false}, 0, "", {Access::read_only, Access::read_write}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePlatform platform;
+        platform.files["ab.lst"].bytes = "     1  x\r\n";
+        std::size_t attempt = 0;
+        platform.before_creation = [&](std::string_view name) {
+            if (name != "ab.fr") return;
+            bool there = attempt < c.there.size() && c.there[attempt];
+            ++attempt;
+            if (there) {
+                platform.files["ab.fr"].bytes = "theirs";
+            } else {
+                platform.files.erase("ab.fr");
+            }
+        };
+        EXPECT_EQ(c.status, run_with(platform, "ab.x"));
+        EXPECT_EQ(c.errors, platform.errors);
+        EXPECT_EQ(c.accesses, platform.opened_accesses);
+        EXPECT_EQ(c.status == 0 ? "x\r\n" : "theirs", platform.files["ab.fr"].bytes);
     }
 }
 

@@ -46,7 +46,7 @@ FileStatus FakePlatform::status(Handle handle) {
     if (handle.value < k_first_file_handle) {
         const std::string& file = handle.value == 0   ? input_file
                                   : handle.value == 1 ? output_file
-                                                      : std::string();
+                                                      : errors_file;
         return file.empty() ? FileStatus{} : status(file);
     }
     return status(open_file(handle).name);

@@ -44,10 +44,11 @@ public:
     std::string output;  // what was written to standard output
     std::string errors;  // what was written to standard error
     std::size_t output_capacity = static_cast<std::size_t>(-1);
-    /// The file of the map that standard input, or standard output, is:
+    /// The file of the map that standard input, output or error is:
     /// its status is that file's. Empty: a stream that is no file.
     std::string input_file;
     std::string output_file;
+    std::string errors_file;
     /// The environment the run sees.
     std::map<std::string, std::string, std::less<>> variables;
 
