@@ -1,12 +1,17 @@
 // What names and new files are on a POSIX system: any byte but NUL and
 // the slash may stand in a name, and a new file's mode comes from the
 // tool and the umask.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <map>
 #include <string>
+#include <thread>
 
+#include "reports.h"
 #include "run_tool.h"
 
 namespace tolvane_test {
@@ -47,6 +52,51 @@ TEST(PosixNames, ConWithoutFullStopIsAFile) {
     RunResult result = run_tool(scratch.path(), {.arguments = {"con"}, .input = "     1  no\r\n"});
     EXPECT_EQ(0, result.status);
     EXPECT_EQ("x\r\n", scratch.read("con.fr"));
+}
+
+// Another program that creates and removes the result's name as fast as it
+// can while the tool runs, again and again: whatever it does, a run writes
+// its records and says "Ok.", or reports at the result's open. It never
+// creates a result it cannot write, which would lose the records after
+// "Ok.".
+TEST(PosixNames, ResultNameThatAnotherProgramCreatesAndRemovesLosesNoRecord) {
+    ScratchDirectory scratch;
+    scratch.write("ab.lst", "     1  x\r\n");
+    const std::string result_name = scratch / "ab.fr";
+    /// The other program, stopped however the test ends.
+    struct Other {
+        std::atomic<bool> stop{false};
+        std::thread thread;
+        ~Other() {
+            stop = true;
+            thread.join();
+        }
+    } other;
+    other.thread = std::thread([&other, &result_name] {
+        while (!other.stop) {
+            int fd = open(result_name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            if (fd >= 0) close(fd);
+            unlink(result_name.c_str());
+        }
+    });
+    int written = 0;
+    for (int run = 0; run < 300; ++run) {
+        RunResult result = run_tool(scratch.path(), {.arguments = {"ab.x"}, .timeout_seconds = 10});
+        if (result.status == 0) {
+            ++written;
+            ASSERT_EQ("", result.errors) << "run " << run;
+            ASSERT_EQ("Result will be stored in ab.fr\r\nOk.\r\n\r\n", result.output);
+        } else {
+            ASSERT_EQ(1, result.status) << "run " << run;
+            // F6415 where the other program's file got in the way, or the
+            // error of the last attempt where it went again.
+            std::string report = without_reasons(result.errors);
+            ASSERT_TRUE(report == open_report("20", "6415", "ab.fr") ||
+                        report == open_report("20", "6416", "ab.fr"))
+                << "run " << run << ": " << escaped(result.errors);
+        }
+    }
+    EXPECT_GT(written, 0);
 }
 
 }  // namespace

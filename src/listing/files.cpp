@@ -67,6 +67,10 @@ ConnectionHandle open_by_attempts(Console& console, Piece system_name, Piece nam
         // Without a free handle no other access can be had either, and a
         // further attempt would meet whatever this one made.
         if (last == SystemError::no_handle) break;
+        // An existing file that is gone ends the attempts too: a further one
+        // would open whatever another program has put there since, perhaps
+        // for reading only, which no record could be written to.
+        if (last == SystemError::not_found && creation == Creation::existing_only) break;
     }
     report_failure(console, open_failure(last), Operation::open, {name});
 }
