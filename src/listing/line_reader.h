@@ -98,7 +98,7 @@ private:
     static constexpr char k_no_line_feeds[64] = {};
     const char* line_ = k_no_line_feeds;  // where the next line in the block starts
     const char* end_ = k_no_line_feeds;   // the end of what the last read brought
-    LineFeeds<Scan> line_feeds_;  // the LFs of the block from `line_` on
+    LineFeeds<Scan> line_feeds_;          // the LFs of the block from `line_` on
     // The first bytes of a line gathered across reads, in storage as long
     // as a line's window.
     char columns_[k_line_window] = {};
