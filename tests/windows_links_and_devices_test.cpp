@@ -51,6 +51,35 @@ void on_host(const ScratchDirectory& directory, const std::string& commands) {
     ADD_FAILURE() << "the host's shell did not finish: " << commands;
 }
 
+/// The host's name for a path under wine's drive Z:, the host's root.
+std::string host_path(const std::string& windows_path) {
+    std::string path = windows_path.substr(windows_path.rfind(':') + 1);
+    for (char& c : path) {
+        if (c == '\\') c = '/';
+    }
+    return path;
+}
+
+// A script run under wine redirects the tool's output with the host's
+// shell: `wine tolvane.exe ab.x > ab.fr`. Wine gives that inherited handle
+// no volume, but the same file id as the name: standard output redirected
+// into the result is refused as on Windows, and the console lines stand in
+// the file the caller sent them to.
+TEST(WindowsLinks, StandardOutputThatTheHostShellRedirectsIntoTheResult) {
+    if (!host_shell_available()) GTEST_SKIP() << "no host shell: not under wine";
+    for (std::string redirection : {">", ">>"}) {
+        SCOPED_TRACE(redirection);
+        ScratchDirectory scratch;
+        scratch.write("ab.lst", k_listing);
+        on_host(scratch, "wine " + host_path(tool_binary()) + " ab.x " + redirection +
+                             " ab.fr 2> errors; echo $? > status");
+        EXPECT_EQ(open_report("20", "6413", "ab.fr"), without_reasons(scratch.read("errors")));
+        EXPECT_EQ("1\n", scratch.read("status"));
+        EXPECT_EQ(escaped(announced("ab")), escaped(scratch.read("ab.fr")));
+        EXPECT_EQ(k_listing, scratch.read("ab.lst"));
+    }
+}
+
 // Windows cannot resolve a name in a loop of links (1921): the name is
 // invalid, as on Linux, not a file that appeared while it was created.
 // Wine lists no link that it cannot resolve, so the files left behind show
@@ -100,23 +129,55 @@ TEST(WindowsLinks, ListingsWithoutAttributesAreRead) {
     }
 }
 
-// Windows takes `aux.lst` and `aux.fr` alike for the serial port AUX: a
-// listing and a result of one reserved device name are one device, which
-// the listing's read would wait on for ever.
+// Windows takes `aux.lst` and `aux.fr` alike for the serial port AUX, and
+// `aux:.lst`, `aux:x.lst` and `com1:   .lst` too: a listing and a result
+// that the system makes into one reserved device are one device, which the
+// listing's read would wait on for ever.
 TEST(WindowsDevices, ReservedNamesOfOneDeviceAreOneFile) {
     HANDLE port = CreateFileA("aux.lst", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, 0, nullptr);
     if (port == INVALID_HANDLE_VALUE) GTEST_SKIP() << "no serial port behind AUX here";
     CloseHandle(port);
-    // Without a full stop the stem is the first 8 characters, blanks
-    // included, so these are no device words for the tool itself.
-    for (std::string name : {"aux", "com1", "Aux"}) {
+    // None of these is a device word for the tool itself: without a full
+    // stop the stem is the first 8 characters, blanks included, and with a
+    // colon it is no word of the table.
+    const struct {
+        std::string argument;
+        std::string stem;
+    } cases[] = {
+        {"aux", "aux     "}, {"com1", "com1    "},  {"Aux", "Aux     "},  {"aux:.x", "aux:"},
+        {"AUX:.x", "AUX:"},  {"com1:", "com1:   "}, {"com1:.x", "com1:"}, {"aux:x.x", "aux:x"},
+    };
+    for (const auto& c : cases) {
+        // Blanks before the extension are dropped from the file's name.
+        std::string name = c.stem.substr(0, c.stem.find_last_not_of(' ') + 1);
+        check_run({c.argument,
+                   nullptr,
+                   {.arguments = {c.argument}, .timeout_seconds = 10},
+                   announced(c.stem),
+                   open_report("20", "6413", name + ".fr"),
+                   1,
+                   {}});
+    }
+}
+
+// A reserved name with no device behind it (COM2 to COM9, LPT2 to LPT9 on
+// most machines) still has attributes, but no file opens under it: the
+// listing's open fails as for a missing directory.
+TEST(WindowsDevices, ReservedNamesWithNoDeviceBehindThemAreNotFound) {
+    HANDLE port = CreateFileA("com2.lst", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (port != INVALID_HANDLE_VALUE) {
+        CloseHandle(port);
+        GTEST_SKIP() << "a device stands behind COM2 here";
+    }
+    for (std::string name : {"com2", "COM9", "lpt2"}) {
         std::string stem = name + std::string(8 - name.size(), ' ');
         check_run({name,
                    nullptr,
                    {.arguments = {name}, .timeout_seconds = 10},
                    announced(stem),
-                   open_report("20", "6413", name + ".fr"),
+                   open_report("19", "6416", name + ".lst"),
                    1,
                    {}});
     }

@@ -11,8 +11,12 @@ namespace {
 
 bool same_file(const FileStatus& a, const FileStatus& b) {
     // Two devices without an identity, such as Windows' NUL, are no one file.
-    bool known = a.device != 0 || a.inode != 0;
-    return known && a.exists && b.exists && a.device == b.device && a.inode == b.inode;
+    bool known = a.inode != 0;
+    // A device (volume) of 0 is one the system did not name: wine gives it
+    // for a standard handle it inherited from the host's shell. The file's
+    // number alone then decides.
+    bool same_device = a.device == b.device || a.device == 0 || b.device == 0;
+    return known && a.exists && b.exists && same_device && a.inode == b.inode;
 }
 
 /// The fresh text stem + suffix that names a file for one open.

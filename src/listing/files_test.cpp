@@ -34,14 +34,15 @@ std::string report(std::int16_t statement, Failure failure, Operation operation,
 const std::string k_done = "Result will be stored in ab.fr\r\nOk.\r\n\r\n";
 
 // A result that is the listing under another name is refused; the same
-// inode number on another device is another file.
+// inode number on another device is another file. A device of 0 names
+// none (wine's, for an inherited standard handle): the number decides.
 TEST(Files, TheSameFileIsTheSameDeviceAndInode) {
-    for (std::uint64_t result_device : {7, 8}) {
+    for (std::uint64_t result_device : {7, 8, 0}) {
         SCOPED_TRACE(result_device);
         FakePlatform platform;
         platform.files["ab.lst"] = {.bytes = "     1  x\r\n", .inode = 5, .device_number = 7};
         platform.files["ab.fr"] = {.bytes = "old\r\n", .inode = 5, .device_number = result_device};
-        bool same = result_device == 7;
+        bool same = result_device != 8;
         EXPECT_EQ(same ? 1 : 0, run_with(platform, "ab.x"));
         EXPECT_EQ(same ? report(20, Failure::name_in_use, Operation::open, "ab.fr") : "",
                   platform.errors);

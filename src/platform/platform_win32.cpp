@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/platform.h"
@@ -52,12 +53,24 @@ FileStatus status_of(HANDLE handle) {
             status.exists = true;
             status.kind = FileKind::regular;
             BY_HANDLE_FILE_INFORMATION info{};
-            if (GetFileInformationByHandle(handle, &info)) {
-                if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                    status.kind = FileKind::directory;
-                }
-                // The volume and the file's index on it name one file,
-                // whichever of its names (hard links) was opened.
+            bool described = GetFileInformationByHandle(handle, &info) != 0;
+            if (described && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+                status.kind = FileKind::directory;
+            }
+            // The volume and the file's id on it name one file, whichever of
+            // its names (hard links) was opened. Every handle is asked the
+            // same way, by FileIdInfo (Windows 8 and later): wine answers it
+            // for a standard handle inherited from the host's shell, where
+            // GetFileInformationByHandle fails (6), but gives that handle
+            // the volume 0, which names no volume (same_file).
+            FILE_ID_INFO id{};
+            if (GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id)) {
+                std::uint64_t halves[2];
+                static_assert(sizeof halves == sizeof id.FileId.Identifier);
+                std::memcpy(halves, id.FileId.Identifier, sizeof halves);
+                status.device = id.VolumeSerialNumber;
+                status.inode = halves[0] ^ halves[1];
+            } else if (described) {
                 status.device = info.dwVolumeSerialNumber;
                 status.inode = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
             }
@@ -85,6 +98,15 @@ HANDLE open_for_query(const std::string& path) {
     // Backup semantics lets the same call open a directory.
     return CreateFileA(path.c_str(), 0, k_share_all, nullptr, OPEN_EXISTING,
                        FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+/// The name as the system reads it: a device it takes the name for is
+/// \\.\ and the device's name.
+std::string full_path_of(const std::string& path) {
+    char full[MAX_PATH];
+    DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+    if (length == 0 || length >= sizeof full) return path;
+    return std::string(full, length);
 }
 
 /// Why an exclusive creation met a name that exists: a symbolic link that
@@ -175,7 +197,7 @@ FileStatus Win32Platform::status(std::string_view name) {
     // `aux.lst` and `aux.fr` are one serial port, which has no identity of
     // its own: its name is its identity.
     if (GetFileType(handle) == FILE_TYPE_CHAR) {
-        if (std::optional<std::size_t> reserved = reserved_device_name(name)) {
+        if (std::optional<std::size_t> reserved = reserved_device_name(full_path_of(path))) {
             status.device = k_reserved_device;
             status.inode = *reserved + 1;
         }

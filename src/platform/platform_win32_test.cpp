@@ -76,32 +76,32 @@ TEST(Win32Errors, EachErrorGivesItsFailureInEachOperation) {
     }
 }
 
-// Windows takes the names it reserves for devices with any extension and
-// in any case; a listing and a result of the same such name are one device.
+// The system makes a name it takes for a reserved device into \\.\ and the
+// device's name, in any case; a listing and a result that become the same
+// one are one device.
 TEST(Win32DeviceNames, NamesReducedToAReservedOne) {
     const struct {
         const char* path;
         std::optional<std::size_t> place;
     } cases[] = {
-        {"AUX", 0},
-        {"aux.lst", 0},
-        {"Aux.fr", 0},
-        {"prn.x.y", 1},
-        {"com1.lst", 2},
-        {"COM9", 10},
-        {"lpt1.fr", 11},
-        {"LPT9.lst", 19},
-        {"sub\\aux.lst", 0},
-        {"sub/com1  .fr", 2},
-        {"C:aux", 0},
-        // No device, or one with rules of its own.
-        {"nul.lst", std::nullopt},
-        {"con.lst", std::nullopt},
-        {"com0.lst", std::nullopt},
-        {"com10.lst", std::nullopt},
-        {"auxx.lst", std::nullopt},
-        {"aux\\ab.lst", std::nullopt},
-        {"xaux.lst", std::nullopt},
+        {"\\\\.\\AUX", 0},
+        {"\\\\.\\aux", 0},
+        {"\\\\.\\Aux", 0},
+        {"\\\\.\\prn", 1},
+        {"\\\\.\\com1", 2},
+        {"\\\\.\\COM9", 10},
+        {"\\\\.\\lpt1", 11},
+        {"\\\\.\\LPT9", 19},
+        // No device, or one with rules of its own; a name the system reads
+        // as a file is no device whatever it looks like.
+        {"\\\\.\\nul", std::nullopt},
+        {"\\\\.\\con", std::nullopt},
+        {"\\\\.\\conin$", std::nullopt},
+        {"\\\\.\\com10", std::nullopt},
+        {"\\\\.\\auxx", std::nullopt},
+        {"C:\\work\\aux.lst", std::nullopt},
+        {"aux.lst", std::nullopt},
+        {"\\\\.\\", std::nullopt},
         {"", std::nullopt},
     };
     for (const auto& c : cases) {

@@ -21,12 +21,13 @@ bool same_letters(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::optional<std::size_t> reserved_device_name(std::string_view path) {
-    std::size_t folder_end = path.find_last_of("\\/:");
-    std::string_view name =
-        folder_end == std::string_view::npos ? path : path.substr(folder_end + 1);
-    name = name.substr(0, name.find('.'));
-    while (name.ends_with(' ')) name.remove_suffix(1);
+std::optional<std::size_t> reserved_device_name(std::string_view full_path) {
+    // The system decides which names are devices, and how: `aux.lst`,
+    // `aux:.lst` and `x\aux .lst` all become \\.\aux where it takes them
+    // for the port.
+    constexpr std::string_view k_device_prefix = "\\\\.\\";
+    if (!full_path.starts_with(k_device_prefix)) return std::nullopt;
+    std::string_view name = full_path.substr(k_device_prefix.size());
     for (std::size_t i = 0; i < k_reserved.size(); ++i) {
         if (same_letters(name, k_reserved[i])) return i;
     }
