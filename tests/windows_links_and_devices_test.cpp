@@ -129,6 +129,25 @@ TEST(WindowsLinks, ListingsWithoutAttributesAreRead) {
     }
 }
 
+// A FIFO whose writer is already waiting when the tool starts: the tool's
+// open of the listing is the first open of a name that has no attributes,
+// so the writer's data reaches the tool and no other reader.
+TEST(WindowsLinks, FifoListingWhoseWriterWaitsIsRead) {
+    if (!host_shell_available()) GTEST_SKIP() << "no host shell: not under wine";
+    for (int run = 0; run < 10; ++run) {
+        SCOPED_TRACE(run);
+        ScratchDirectory scratch;
+        on_host(scratch, "mkfifo ab.lst && (printf '     1  x\\r\\n' > ab.lst &)");
+        RunResult result = run_tool(scratch.path(), {.arguments = {"ab.x"}, .timeout_seconds = 10});
+        // Should the tool not have read it, this lets the writer go.
+        on_host(scratch, ": <> ab.lst");
+        EXPECT_EQ(escaped(announced("ab") + "Ok.\r\n\r\n"), escaped(result.output));
+        EXPECT_EQ("", escaped(result.errors));
+        EXPECT_EQ(0, result.status);
+        EXPECT_EQ("x\r\n", scratch.read("ab.fr"));
+    }
+}
+
 // Windows takes `aux.lst` and `aux.fr` alike for the serial port AUX, and
 // `aux:.lst`, `aux:x.lst` and `com1:   .lst` too: a listing and a result
 // that the system makes into one reserved device are one device, which the

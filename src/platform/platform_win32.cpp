@@ -177,19 +177,23 @@ FileStatus Win32Platform::status(std::string_view name) {
     DWORD attributes = GetFileAttributesA(path.c_str());
     // Only a name that is not found counts as missing. Wine gives 87 for a
     // FIFO or a link to a device, and 1921 for a loop of links: such a name
-    // is there, and the open decides what it is.
-    if (attributes == INVALID_FILE_ATTRIBUTES && last_error() == SystemError::not_found) {
-        return FileStatus{};
+    // is there, and the open decides what it is. It is not opened here to
+    // ask: that open would be a reader of a FIFO, which a writer already
+    // waiting would take for the tool and write into, and the data would go
+    // with the query's handle. The real open is the first.
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        if (last_error() == SystemError::not_found) return FileStatus{};
+        FileStatus status;
+        status.exists = true;
+        return status;
     }
     HANDLE handle = open_for_query(path);
     if (handle == INVALID_HANDLE_VALUE) {
         // The name is there but has no identity the tool can learn.
         FileStatus status;
         status.exists = true;
-        if (attributes != INVALID_FILE_ATTRIBUTES) {
-            bool directory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-            status.kind = directory ? FileKind::directory : FileKind::regular;
-        }
+        bool directory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        status.kind = directory ? FileKind::directory : FileKind::regular;
         return status;
     }
     FileStatus status = status_of(handle);
