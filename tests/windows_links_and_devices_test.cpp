@@ -62,9 +62,9 @@ std::string host_path(const std::string& windows_path) {
 
 // A script run under wine redirects the tool's output with the host's
 // shell: `wine tolvane.exe ab.x > ab.fr`. Wine gives that inherited handle
-// no volume, but the same file id as the name: standard output redirected
-// into the result is refused as on Windows, and the console lines stand in
-// the file the caller sent them to.
+// no volume, but the same file id as the name: standard output or error
+// redirected into the result is refused as on Windows, and what the tool
+// wrote there stands in the file the caller sent it to.
 TEST(WindowsLinks, StandardOutputThatTheHostShellRedirectsIntoTheResult) {
     if (!host_shell_available()) GTEST_SKIP() << "no host shell: not under wine";
     for (std::string redirection : {">", ">>"}) {
@@ -78,6 +78,14 @@ TEST(WindowsLinks, StandardOutputThatTheHostShellRedirectsIntoTheResult) {
         EXPECT_EQ(escaped(announced("ab")), escaped(scratch.read("ab.fr")));
         EXPECT_EQ(k_listing, scratch.read("ab.lst"));
     }
+    // Standard error, likewise: the report stands in the result's place.
+    ScratchDirectory scratch;
+    scratch.write("ab.lst", k_listing);
+    on_host(scratch,
+            "wine " + host_path(tool_binary()) + " ab.x > output 2> ab.fr; echo $? > status");
+    EXPECT_EQ(open_report("20", "6413", "ab.fr"), without_reasons(scratch.read("ab.fr")));
+    EXPECT_EQ("1\n", scratch.read("status"));
+    EXPECT_EQ(escaped(announced("ab")), escaped(scratch.read("output")));
 }
 
 // Windows cannot resolve a name in a loop of links (1921): the name is
