@@ -41,5 +41,7 @@ string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" package_processor)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/package_config.cmake.in
   ${CMAKE_BINARY_DIR}/package_config.cmake @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/package_config.cmake)
+# Every entry of the tar archive is owned by root, whoever builds it.
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/archive_owners.cmake)
 
 include(CPack)
