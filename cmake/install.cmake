@@ -1,5 +1,6 @@
 # What an install of the tool holds, in three components:
-# - tool: the binary, the man page and the README;
+# - tool: the binary, the man page, the README and the sample listing with
+#   its expected result;
 # - licence: LICENSE, which the Debian package carries in its copyright
 #   file instead;
 # - debian: what only the Debian package needs (its copyright file, its
@@ -13,6 +14,8 @@ if(WIN32)
   # and the man page rendered as HTML by the host's groff.
   install(TARGETS tolvane RUNTIME DESTINATION . COMPONENT tool)
   install(FILES README.md DESTINATION . COMPONENT tool)
+  install(FILES examples/sample.lst examples/sample.expected.fr DESTINATION examples
+    COMPONENT tool)
   install(FILES LICENSE DESTINATION . COMPONENT licence)
   find_program(GROFF groff)
   if(GROFF)
@@ -50,6 +53,8 @@ else()
   install(FILES ${CMAKE_BINARY_DIR}/tolvane.1.gz
     DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT tool)
   install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT tool)
+  install(FILES examples/sample.lst examples/sample.expected.fr
+    DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples COMPONENT tool)
   install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT licence)
   install(FILES packaging/copyright ${CMAKE_BINARY_DIR}/changelog.gz
     DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)

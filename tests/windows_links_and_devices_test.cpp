@@ -163,7 +163,13 @@ TEST(WindowsLinks, FifoListingWhoseWriterWaitsIsRead) {
 TEST(WindowsDevices, ReservedNamesOfOneDeviceAreOneFile) {
     HANDLE port = CreateFileA("aux.lst", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, 0, nullptr);
-    if (port == INVALID_HANDLE_VALUE) GTEST_SKIP() << "no serial port behind AUX here";
+    if (port == INVALID_HANDLE_VALUE) {
+        // A port that only another user may open is there all the same.
+        if (GetLastError() == ERROR_ACCESS_DENIED) {
+            GTEST_SKIP() << "a serial port stands behind AUX, but this user may not open it";
+        }
+        GTEST_SKIP() << "no serial port behind AUX here";
+    }
     CloseHandle(port);
     // None of these is a device word for the tool itself: without a full
     // stop the stem is the first 8 characters, blanks included, and with a

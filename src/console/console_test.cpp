@@ -67,7 +67,9 @@ TEST(FailureReport, EachFailureNumberStatesItsOwnReason) {
     const Case cases[] = {
         {Failure::invalid_open, 6412,
          "the system rejects the name or the open, for instance as invalid or for want of room"},
-        {Failure::name_in_use, 6413, "the name is already in use by another open file"},
+        {Failure::name_in_use, 6413,
+         "the name is already in use by another open file, for instance standard output "
+         "redirected into the result"},
         {Failure::access_denied, 6414,
          "access denied: the name is a directory, or may not be opened or created"},
         {Failure::file_appeared, 6415, "a file of that name appeared while it was being created"},
@@ -78,7 +80,9 @@ TEST(FailureReport, EachFailureNumberStatesItsOwnReason) {
          "write"},
         {Failure::no_room, 6422,
          "no room for the data: the device is full, or a quota or a file-size limit is reached"},
-        {Failure::write_failed, 6423, "the system could not write the data"},
+        {Failure::write_failed, 6423,
+         "the system could not write the data, for instance the reader of the output has gone "
+         "away"},
         {Failure::read_failed, 6500, "the system could not read the file"},
         {Failure::no_memory, 6700, "not enough memory"},
     };

@@ -8,7 +8,9 @@ Piece reason(Failure failure) {
             return "the system rejects the name or the open, for instance as invalid or for want "
                    "of "
                    "room";
-        case Failure::name_in_use: return "the name is already in use by another open file";
+        case Failure::name_in_use:
+            return "the name is already in use by another open file, for instance standard "
+                   "output redirected into the result";
         case Failure::access_denied:
             return "access denied: the name is a directory, or may not be opened or created";
         case Failure::file_appeared:
@@ -22,7 +24,9 @@ Piece reason(Failure failure) {
         case Failure::no_room:
             return "no room for the data: the device is full, or a quota or a file-size limit is "
                    "reached";
-        case Failure::write_failed: return "the system could not write the data";
+        case Failure::write_failed:
+            return "the system could not write the data, for instance the reader of the output "
+                   "has gone away";
         case Failure::read_failed: return "the system could not read the file";
         case Failure::no_memory: return "not enough memory";
     }
