@@ -140,7 +140,7 @@ TEST(OwnStreams, ResultThatIsStandardErrorIsRefused) {
     RunResult result = run_tool(scratch.path(), {.arguments = {"ab.x"},
                                                  .errors_to = StandardError::to_path,
                                                  .errors_path = scratch / "ab.fr",
-                                                 .file_size_limit = 8 * 1024,
+                                                 .file_size_limit = 8192,
                                                  .timeout_seconds = 5});
     EXPECT_EQ(1, result.status);
     EXPECT_EQ(escaped(k_announced_ab), escaped(result.output));
