@@ -15,6 +15,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <thread>
 
@@ -65,25 +66,46 @@ void redirect(const std::string& path, int flags, int target) {
     close(fd);
 }
 
-/// A fresh mount namespace whose /dev is an empty file system of its own.
-bool hide_device_files() {
-    return unshare(CLONE_NEWNS) == 0 &&
-           mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-           mount("tmpfs", "/dev", "tmpfs", 0, nullptr) == 0;
-}
-
-/// A fresh mount namespace where `directory` is an empty tmpfs mounted with `options`.
-bool mount_fresh_file_system(const std::string& directory, const std::string& options) {
-    return unshare(CLONE_NEWNS) == 0 &&
-           mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-           mount("tmpfs", directory.c_str(), "tmpfs", 0, options.c_str()) == 0;
-}
-
 void write_all(int fd, const std::string& bytes) {
     for (std::size_t done = 0; done < bytes.size();) {
         ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
         if (put <= 0) return;
         done += static_cast<std::size_t>(put);
+    }
+}
+
+/// Ends the child with k_setup_refused, once `call` and the error it met
+/// are written to `report` (a pipe the runner reads) for the skip message.
+[[noreturn]] void refuse_setup(int report, const std::string& call) {
+    std::string why = call + ": " + std::strerror(errno);
+    write_all(report, why);
+    _exit(k_setup_refused);
+}
+
+/// A mount namespace of the child's own, whose mounts reach no other
+/// namespace. In a plain chroot `/` is no mount point and cannot be made
+/// private (EINVAL), and the mount it lies on, which may be shared with
+/// the host, cannot be named from inside: the setup is refused there
+/// rather than risk a mount that reaches the host's tree.
+void private_mount_namespace(int report) {
+    if (unshare(CLONE_NEWNS) != 0) refuse_setup(report, "unshare(CLONE_NEWNS)");
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        refuse_setup(report, "mount(/, MS_REC | MS_PRIVATE)");
+    }
+}
+
+/// A fresh mount namespace whose /dev is an empty file system of its own.
+void hide_device_files(int report) {
+    private_mount_namespace(report);
+    if (mount("tmpfs", "/dev", "tmpfs", 0, nullptr) != 0)
+        refuse_setup(report, "mount(tmpfs, /dev)");
+}
+
+/// A fresh mount namespace where `directory` is an empty tmpfs mounted with `options`.
+void mount_fresh_file_system(int report, const std::string& directory, const std::string& options) {
+    private_mount_namespace(report);
+    if (mount("tmpfs", directory.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+        refuse_setup(report, "mount(tmpfs, " + directory + ", " + options + ")");
     }
 }
 
@@ -192,6 +214,10 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
         fcntl(output_pipe[1], F_SETFL, O_NONBLOCK);
     }
 
+    // What refused the setup of a run, if anything did.
+    int setup_pipe[2] = {-1, -1};
+    if (pipe(setup_pipe) != 0) throw std::runtime_error("pipe failed");
+
     const Deadline deadline = deadline_in(options.timeout_seconds);
     pid_t child = fork();
     if (child < 0) throw std::runtime_error("fork failed");
@@ -229,14 +255,13 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
                 break;
         }
         if (options.errors_closed) close(2);
+        if (options.without_device_files) hide_device_files(setup_pipe[1]);
+        if (!options.fresh_file_system.empty()) {
+            mount_fresh_file_system(setup_pipe[1], directory, options.fresh_file_system);
+        }
         // The tool gets the three standard streams and nothing else, whatever
         // the test runner left open.
         for (int fd = 3; fd < 1024; ++fd) close(fd);
-        if (options.without_device_files && !hide_device_files()) _exit(k_setup_refused);
-        if (!options.fresh_file_system.empty() &&
-            !mount_fresh_file_system(directory, options.fresh_file_system)) {
-            _exit(k_setup_refused);
-        }
         if (chdir(directory.c_str()) != 0) _exit(126);
         if (options.unprivileged && geteuid() == 0) {
             if (setgroups(0, nullptr) != 0 || setgid(k_nobody) != 0 || setuid(k_nobody) != 0)
@@ -272,6 +297,7 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
     }
     // Set from both sides, so that the group exists before either goes on.
     setpgid(child, child);
+    close(setup_pipe[1]);
     if (output_pipe[1] >= 0) close(output_pipe[1]);
     if (errors_pipe[1] >= 0) close(errors_pipe[1]);
     std::thread feeder;
@@ -306,6 +332,9 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
     }
     RunResult result;
     result.status = wait_or_kill(child, deadline);
+    // Every writer of the pipe has gone with the child and the tool.
+    result.setup_refusal = read_all(setup_pipe[0]);
+    close(setup_pipe[0]);
     if (feeder.joinable()) feeder.join();
     if (drainer.joinable()) drainer.join();
     if (errors_drainer.joinable()) errors_drainer.join();

@@ -108,6 +108,9 @@ struct RunResult {
     std::string errors;
     int status = -1;           // exit status, or -1 when a signal or the time limit ended the tool
     long peak_memory_kib = 0;  // the tool's peak resident set, when measured
+    /// With the status k_setup_refused: the call that refused the run's
+    /// setup, and its error.
+    std::string setup_refusal;
 };
 
 /// Runs the tool in `directory` and returns what it wrote and its status.

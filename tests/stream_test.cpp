@@ -152,8 +152,7 @@ TEST(Streams, ReportWithoutStandardErrorOrDeviceFilesHarmsNoFile) {
                                                  .errors_closed = true,
                                                  .unprivileged = true,
                                                  .without_device_files = true});
-    if (result.status == k_setup_refused)
-        GTEST_SKIP() << "this machine cannot make a mount namespace";
+    if (result.status == k_setup_refused) GTEST_SKIP() << "setup refused: " << result.setup_refusal;
     EXPECT_EQ("Result will be stored in ab.fr\r\n", result.output);
     EXPECT_EQ(1, result.status);
     EXPECT_EQ(escaped(k_listing), escaped(scratch.read("ab.lst")));

@@ -92,7 +92,7 @@ TEST(TightLimits, CreationOnAFullDevice) {
     ScratchDirectory scratch;
     RunResult result =
         run_tool(scratch.path(), {.arguments = {"ab.x"}, .fresh_file_system = "nr_inodes=1"});
-    if (result.status == k_setup_refused) GTEST_SKIP() << "this machine cannot mount a tmpfs";
+    if (result.status == k_setup_refused) GTEST_SKIP() << "setup refused: " << result.setup_refusal;
     EXPECT_EQ(k_announced_ab, result.output);
     EXPECT_EQ(escaped(worded_report("19", "6412", ": OPEN(ab.lst)",
                                     "the system rejects the name or the open, for instance as "
