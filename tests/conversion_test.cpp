@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "listing/each_scan_variant.h"
 #include "listing/files.h"
 #include "plain_reading.h"
 #include "platform/fake_platform.h"
-#include "text/each_scan_variant.h"
 
 namespace tolvane {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "listing/each_scan_variant.h"
 #include "run_tool.h"
-#include "text/each_scan_variant.h"
 
 namespace tolvane_test {
 namespace {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "text/each_scan_variant.h"
+#include "listing/each_scan_variant.h"
 
 namespace tolvane {
 namespace {

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "listing/connections.h"
+#include "listing/each_scan_variant.h"
 #include "listing/files.h"
 #include "listing/line_conversion.h"
 #include "listing/record_writer.h"
 #include "platform/fake_platform.h"
-#include "text/each_scan_variant.h"
 
 namespace tolvane {
 namespace {

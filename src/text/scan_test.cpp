@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "text/each_scan_variant.h"
+#include "listing/each_scan_variant.h"
 
 namespace tolvane_test {
 namespace {

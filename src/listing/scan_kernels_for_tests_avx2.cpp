@@ -12,7 +12,7 @@
 
 #include "listing/files.h"
 #include "listing/record_writer.h"
-#include "text/scan_kernels_for_tests.h"
+#include "listing/scan_kernels_for_tests.h"
 #include "text/scan_target.h"
 #include "text/scan_vectors.h"
 #include "text/text_field.h"
@@ -21,7 +21,7 @@
 
 #define TOLVANE_INSIDE_THE_AVX2_REGION 1
 TOLVANE_BEGIN_AVX2_CODE
-#include "text/scan_kernels_for_tests_generic.h"
+#include "listing/scan_kernels_for_tests_generic.h"
 
 namespace tolvane_test {
 

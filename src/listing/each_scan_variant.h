@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "text/scan_kernels_for_tests.h"
+#include "listing/scan_kernels_for_tests.h"
 #include "text/scan_variant.h"
 
 namespace tolvane_test {

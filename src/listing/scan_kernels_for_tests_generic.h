@@ -6,8 +6,8 @@
 
 #include "listing/line_conversion.h"
 #include "listing/line_reader.h"
+#include "listing/scan_kernels_for_tests.h"
 #include "text/scan.h"
-#include "text/scan_kernels_for_tests.h"
 
 namespace tolvane_test {
 

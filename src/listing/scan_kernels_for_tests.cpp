@@ -1,6 +1,6 @@
-#include "text/scan_kernels_for_tests.h"
+#include "listing/scan_kernels_for_tests.h"
 
-#include "text/scan_kernels_for_tests_generic.h"
+#include "listing/scan_kernels_for_tests_generic.h"
 #include "text/scan_vectors.h"
 
 namespace tolvane_test {
