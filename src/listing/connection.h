@@ -14,7 +14,7 @@
 namespace tolvane {
 
 /// The block of a file: what a device or a FIFO sees arrive or leave at a
-/// time. A device's input block holds 132 bytes.
+/// time. A device's block holds 132 bytes.
 inline constexpr std::size_t k_disk_block = 1024;
 inline constexpr std::size_t k_device_block = 132;
 /// A listing that is a regular file is read in large blocks: no one can see

@@ -220,16 +220,14 @@ void Files::refuse_same_file(const FileStatus& existing, Piece name) {
     // lines with the records, and a result FIFO that is the pipe of the
     // tool's own standard input or output would take the records where
     // they are lost or mixed with the console lines (and a writer of the
-    // input that never ends would keep the run waiting). A device such as
-    // the null device can take anything without harm, so only a regular
-    // file and a FIFO count.
-    // Standard error redirected into it would write a report over the
-    // records, or among them.
+    // input that never ends would keep the run waiting); standard error
+    // redirected into it would write a report over the records. A device
+    // such as the null device can take anything without harm, so only a
+    // regular file and a FIFO count.
     bool fifo = existing.kind == FileKind::fifo;
     if (existing.kind != FileKind::regular && !fifo) return;
     Platform& system = platform();
-    if (same_file(system.status(system.standard_output()), existing) ||
-        same_file(system.status(system.standard_error()), existing) ||
+    if (is_own_output(existing) ||
         (fifo && same_file(system.status(system.standard_input()), existing))) {
         report_failure(console_, Failure::name_in_use, Operation::open, {name});
     }
@@ -241,12 +239,15 @@ void Files::refuse_own_output_pipe(const FileStatus& existing, Piece name) {
     // only when the tool does, which waits for it, and what it gave would
     // be the tool's own console lines. A regular file that standard output
     // is appended to is read as any file is.
-    if (existing.kind != FileKind::fifo) return;
-    Platform& system = platform();
-    if (same_file(system.status(system.standard_output()), existing) ||
-        same_file(system.status(system.standard_error()), existing)) {
+    if (existing.kind == FileKind::fifo && is_own_output(existing)) {
         report_failure(console_, Failure::name_in_use, Operation::open, {name});
     }
+}
+
+bool Files::is_own_output(const FileStatus& file) {
+    Platform& system = platform();
+    return same_file(system.status(system.standard_output()), file) ||
+           same_file(system.status(system.standard_error()), file);
 }
 
 Piece Files::read_into(char* buffer, std::size_t size, RecordWriter& result) {

@@ -50,6 +50,8 @@ private:
     /// Refuses an existing listing that is a pipe or FIFO the tool's own
     /// standard output or error writes into.
     void refuse_own_output_pipe(const FileStatus& existing, Piece name);
+    /// Whether `file` is the one the tool's standard output or error is.
+    bool is_own_output(const FileStatus& file);
 
     Console& console_;
     Connections& connections_;

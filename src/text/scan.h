@@ -46,10 +46,10 @@ public:
     /// Searches [begin, end), which stays in place while it is searched.
     LineFeeds(const char* begin, const char* end) : next_window_(begin), end_(end) {}
 
-    /// Moves on to the next LF of the span: false when it holds no more.
-    bool advance() {
+    /// The next LF of the span, or nullptr when it holds no more.
+    const char* next() {
         while (found_ == 0) {
-            if (next_window_ >= end_) return false;
+            if (next_window_ >= end_) return nullptr;
             window_ = next_window_;
             next_window_ += 64;
             found_ = line_feed_bits<Scan>(window_);
@@ -57,17 +57,12 @@ public:
             auto left = static_cast<std::size_t>(end_ - window_);
             if (left < 64) found_ &= (std::uint64_t{1} << left) - 1;
         }
-        line_feed_ = window_ + static_cast<unsigned>(__builtin_ctzll(found_));
+        const char* line_feed = window_ + static_cast<unsigned>(__builtin_ctzll(found_));
         found_ &= found_ - 1;
-        return true;
+        return line_feed;
     }
-    /// The LF advance moved to.
-    const char* line_feed() const { return line_feed_; }
-    /// The next LF of the span, or nullptr when it holds no more.
-    const char* next() { return advance() ? line_feed_ : nullptr; }
 
 private:
-    const char* line_feed_ = nullptr;
     const char* window_ = nullptr;  // the 64 bytes that `found_` describes
     const char* next_window_ = nullptr;
     const char* end_ = nullptr;
