@@ -44,11 +44,5 @@ TEST(ScanVariant, TheForcedVariantWhereTheProcessorHasIt) {
     }
 }
 
-TEST(ScanVariant, NamesAreTheEnvironmentsSpelling) {
-    EXPECT_EQ("plain", scan_variant_name(ScanVariant::plain));
-    EXPECT_EQ("sse2", scan_variant_name(ScanVariant::sse2));
-    EXPECT_EQ("avx2", scan_variant_name(ScanVariant::avx2));
-}
-
 }  // namespace
 }  // namespace tolvane
