@@ -18,7 +18,7 @@ namespace tolvane {
 
 /// Reads the listing to its end, converting each line and writing what it
 /// gives to `result`. The first read runs under its own number, every
-/// later one under k_next_read; nothing else here can fail but through
+/// later one under Statement::next_read; nothing else here can fail but through
 /// the reads and the writer, which report themselves.
 template <class Scan>
 void convert_listing(Console& console, Files& files, RecordWriter& result) {
@@ -27,7 +27,7 @@ void convert_listing(Console& console, Files& files, RecordWriter& result) {
         if (std::optional<Piece> text = convert_line<Scan>(line)) result.write<Scan>(*text);
     };
     std::optional<Piece> line = listing.next_line();
-    console.set_statement(k_next_read);
+    console.set_statement(number(Statement::next_read));
     while (line) {
         convert(*line);
         listing.lines_in_the_block(convert);

@@ -26,31 +26,31 @@ void run(Platform& platform, const ArgumentList& arguments) {
 
     TextField<12> name;
 
-    console.set_statement(k_test_count);
+    console.set_statement(number(Statement::test_count));
     if (arguments.count() <= 1) stop_with_message(console, k_usage);
     arguments.fetch(1, name);
-    console.set_statement(k_test_name);
+    console.set_statement(number(Statement::test_name));
     if (equal(name.view(), " ")) stop_with_message(console, k_usage);
 
     std::int32_t stem_length = find_character(name.view(), '.') - 1;
     if (stem_length < 2) stem_length = 8;
     Piece stem = substring(name, 1, stem_length);
 
-    console.set_statement(k_announce);
+    console.set_statement(number(Statement::announce));
     announce(console, stem);
-    console.set_statement(k_open_listing);
+    console.set_statement(number(Statement::open_listing));
     files.open_listing(stem, ".lst");
-    console.set_statement(k_open_result);
+    console.set_statement(number(Statement::open_result));
     files.open_result(stem, ".fr");
 
-    console.set_statement(k_first_read);
+    console.set_statement(number(Statement::first_read));
     // Writes fail under the number of the step that writes a record, which
     // the console does not go through for each record.
-    RecordWriter result(console, files.result(), k_write_record);
+    RecordWriter result(console, files.result(), number(Statement::write_record));
     ScanVariant scan = choose_scan_variant(platform.environment("TOLVANE_SCAN"), this_processor());
     convert_listing(scan, console, files, result);
     result.send_followed_blocks();
-    console.set_statement(k_after_record);
+    console.set_statement(number(Statement::after_record));
     stop_with_message(console, k_done);
 }
 
