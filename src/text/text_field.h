@@ -21,17 +21,11 @@ inline constexpr char k_blank = ' ';
 template <std::size_t N>
 class TextField {
 public:
-    static constexpr std::size_t k_length = N;
-
     TextField() { chars_.fill(k_blank); }
 
     /// All N characters, trailing blanks included.
     Piece view() const { return Piece(chars_.data(), N); }
     char* data() { return chars_.data(); }
-    const char* data() const { return chars_.data(); }
-
-    /// Character at position `position`, counted from 1.
-    char at(std::size_t position) const { return chars_[position - 1]; }
 
 private:
     std::array<char, N> chars_;
