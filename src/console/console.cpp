@@ -15,7 +15,7 @@ void Console::end_run(int status, std::int16_t statement) {
     // here, as the one further report a run may make after its first.
     if (ClosingStep* step = std::exchange(closing_step_, nullptr)) {
         if (std::optional<ClosingFailure> failed = step->close_files()) {
-            write_report(platform_, statement, failed->failure, Operation::close, {failed->name});
+            write_report(platform_, statement, failed->failure, Operation::close, failed->name);
             status = 1;
         }
     }

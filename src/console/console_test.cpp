@@ -12,8 +12,7 @@
 namespace tolvane {
 namespace {
 
-std::string laid_out(std::int16_t statement, Failure failure, Operation operation,
-                     std::initializer_list<Piece> name) {
+std::string laid_out(std::int16_t statement, Failure failure, Operation operation, Piece name) {
     std::string text;
     lay_out_report(statement, failure, operation, name, [&](Piece piece) { text += piece; });
     return text;
@@ -50,12 +49,6 @@ TEST(FailureReport, LayoutWithAndWithoutStatementAndName) {
     for (const Case& c : cases) {
         EXPECT_EQ(c.expected, laid_out(c.statement, c.failure, c.operation, {c.name}));
     }
-}
-
-TEST(FailureReport, NameTextMayComeInPieces) {
-    EXPECT_EQ("\r\ntolvane(20) : run-time error F6700: OPEN(ab      .fr)\r\n- " +
-                  std::string(reason(Failure::no_memory)) + "\r\n",
-              laid_out(20, Failure::no_memory, Operation::open, {"ab      ", ".fr"}));
 }
 
 TEST(FailureReport, EachFailureNumberStatesItsOwnReason) {
@@ -155,10 +148,10 @@ TEST(Console, ReportComesBeforeTheOwedLineEnd) {
     announce(console, "abc     ");
     console.set_statement(19);
     EXPECT_EQ(1, exit_status_of([&] {
-                  report_failure(console, Failure::not_found, Operation::open, {"abc.lst"});
+                  report_failure(console, Failure::not_found, Operation::open, "abc.lst");
               }));
     EXPECT_EQ("Result will be stored in abc     .fr\r\n", platform.output);
-    EXPECT_EQ(laid_out(19, Failure::not_found, Operation::open, {"abc.lst"}), platform.errors);
+    EXPECT_EQ(laid_out(19, Failure::not_found, Operation::open, "abc.lst"), platform.errors);
 }
 
 TEST(Console, AnnouncementOnAFullOutputReportsUnderCon) {

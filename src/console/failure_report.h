@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 
 #include "console/console.h"
 #include "console/report.h"
@@ -14,13 +13,13 @@ namespace tolvane {
 /// operation ever hands a failure back to its caller: each calls this at the
 /// point where it fails.
 [[noreturn]] void report_failure(Console& console, Failure failure, Operation operation,
-                                 std::initializer_list<Piece> name = {});
+                                 Piece name = {});
 
 /// As report_failure, for a failure met under `statement`, the driver's
 /// number for the step that fails, which the run's console has moved past:
 /// a result block that goes to the system later than 1 KiB writes would
 /// have sent it fails under the step that would have met the failure.
 [[noreturn]] void report_failure(Console& console, std::int16_t statement, Failure failure,
-                                 Operation operation, std::initializer_list<Piece> name = {});
+                                 Operation operation, Piece name = {});
 
 }  // namespace tolvane

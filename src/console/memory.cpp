@@ -4,8 +4,7 @@
 
 namespace tolvane {
 
-Allocation::Allocation(Console& console, std::size_t size, Operation operation,
-                       std::initializer_list<Piece> name)
+Allocation::Allocation(Console& console, std::size_t size, Operation operation, Piece name)
     : Allocation(try_obtain(console.platform(), size)) {
     if (empty()) report_failure(console, Failure::no_memory, operation, name);
 }

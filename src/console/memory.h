@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <initializer_list>
 #include <utility>
 
 #include "console/console.h"
@@ -16,8 +15,7 @@ public:
     Allocation() = default;
     /// `size` bytes; when there are none, the run ends with the out-of-memory
     /// report against `operation` and `name`.
-    Allocation(Console& console, std::size_t size, Operation operation,
-               std::initializer_list<Piece> name = {});
+    Allocation(Console& console, std::size_t size, Operation operation, Piece name = {});
     /// `size` bytes, or an empty allocation when there are none.
     static Allocation try_obtain(Platform& platform, std::size_t size);
 

@@ -32,7 +32,7 @@ void write_checked(Console& console, std::int16_t statement, Piece bytes, Piece 
     Platform& platform = console.platform();
     TransferResult result = platform.write(platform.standard_output(), bytes.data(), bytes.size());
     if (result.error != SystemError::none) {
-        report_failure(console, statement, write_failure(result.error), Operation::write, {name});
+        report_failure(console, statement, write_failure(result.error), Operation::write, name);
     }
 }
 

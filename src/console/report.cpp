@@ -53,7 +53,7 @@ Failure open_failure(SystemError error) {
 }
 
 void write_report(Platform& platform, std::int16_t statement, Failure failure, Operation operation,
-                  std::initializer_list<Piece> name) {
+                  Piece name) {
     Handle error_stream = platform.standard_error();
     // A report that cannot be written changes nothing: the run ends with 1 anyway.
     lay_out_report(statement, failure, operation, name,

@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cstdint>
-#include <initializer_list>
 
 #include "platform/platform.h"
 #include "text/text_field.h"
@@ -40,8 +39,8 @@ Failure open_failure(SystemError error);
 /// the "tolvane(N) : " prefix unless `statement` is 0, the failure number,
 /// the frame of `operation`, the name text and the reason.
 template <class Emit>
-void lay_out_report(std::int16_t statement, Failure failure, Operation operation,
-                    std::initializer_list<Piece> name, Emit&& emit) {
+void lay_out_report(std::int16_t statement, Failure failure, Operation operation, Piece name,
+                    Emit&& emit) {
     emit(Piece("\r\n"));
     if (statement != 0) {
         char digits[8];
@@ -63,7 +62,7 @@ void lay_out_report(std::int16_t statement, Failure failure, Operation operation
         case Operation::unnamed: emit(Piece("\r\n- ")); break;
     }
     if (operation != Operation::unnamed) {
-        for (Piece piece : name) emit(piece);
+        emit(name);
         emit(why.empty() ? Piece(")\r\n") : Piece(")\r\n- "));
     }
     emit(why);
@@ -73,7 +72,7 @@ void lay_out_report(std::int16_t statement, Failure failure, Operation operation
 /// Writes the report to standard error, each piece as soon as it is formed;
 /// a piece that cannot be written is dropped.
 void write_report(Platform& platform, std::int16_t statement, Failure failure, Operation operation,
-                  std::initializer_list<Piece> name);
+                  Piece name);
 
 /// A failure met by the closing step, which hands it back to the end of the
 /// run to be reported there.

@@ -19,7 +19,7 @@ public:
     /// A block of `capacity` bytes, or the out-of-memory report against
     /// the open of `name`.
     InputBlock(Console& console, std::size_t capacity, Piece name)
-        : memory_(console, k_padding_before + capacity + k_padding_after, Operation::open, {name}),
+        : memory_(console, k_padding_before + capacity + k_padding_after, Operation::open, name),
           capacity_(capacity) {
         // Padding is loaded and masked off, but never read uninitialised.
         std::memset(memory_.data(), 0, memory_.size());
@@ -42,7 +42,7 @@ public:
     /// A block of `capacity` bytes, or the out-of-memory report against
     /// the open of `name`.
     OutputBlock(Console& console, std::size_t capacity, Piece name)
-        : memory_(console, capacity, Operation::open, {name}), end_(memory_.data()) {}
+        : memory_(console, capacity, Operation::open, name), end_(memory_.data()) {}
 
     OutputBlock(OutputBlock&& other) noexcept { *this = std::move(other); }
     OutputBlock& operator=(OutputBlock&& other) noexcept {

@@ -33,7 +33,7 @@ Allocation fresh_name(Console& console, Piece stem, Piece suffix) {
         suffix.copy(joined + head, tail);
         char shown[k_name_limit];
         Piece name = connection_name(Piece(joined, head + tail), shown);
-        report_failure(console, Failure::no_memory, Operation::open, {name});
+        report_failure(console, Failure::no_memory, Operation::open, name);
     }
     concatenate({stem, suffix}, std::span<char>(text.data(), length));
     return text;
@@ -76,7 +76,7 @@ ConnectionHandle open_by_attempts(Console& console, Piece system_name, Piece nam
         // for reading only, which no record could be written to.
         if (last == SystemError::not_found && creation == Creation::existing_only) break;
     }
-    report_failure(console, open_failure(last), Operation::open, {name});
+    report_failure(console, open_failure(last), Operation::open, name);
 }
 
 /// The access attempts of a result's open, in the order they are tried.
@@ -164,7 +164,7 @@ void Files::open_result(Piece stem, Piece suffix) {
     // Both units may be on the console or the null device at once.
     bool shared_device = same_name(name, "CON") || same_name(name, "NUL");
     if (!shared_device && same_name(listing.name(), name)) {
-        report_failure(console_, Failure::name_in_use, Operation::open, {name});
+        report_failure(console_, Failure::name_in_use, Operation::open, name);
     }
 
     bool disk = opening.target == Target::disk;
@@ -214,7 +214,7 @@ void Files::refuse_same_file(const FileStatus& existing, Piece name) {
     // Writing the result over the listing would destroy the listing while
     // it is read: a link to the connected listing is a name already in use.
     if (same_file(listing().identity(), existing)) {
-        report_failure(console_, Failure::name_in_use, Operation::open, {name});
+        report_failure(console_, Failure::name_in_use, Operation::open, name);
     }
     // Standard output redirected into the result file would mix the console
     // lines with the records, and a result FIFO that is the pipe of the
@@ -229,7 +229,7 @@ void Files::refuse_same_file(const FileStatus& existing, Piece name) {
     Platform& system = platform();
     if (is_own_output(existing) ||
         (fifo && same_file(system.status(system.standard_input()), existing))) {
-        report_failure(console_, Failure::name_in_use, Operation::open, {name});
+        report_failure(console_, Failure::name_in_use, Operation::open, name);
     }
 }
 
@@ -240,7 +240,7 @@ void Files::refuse_own_output_pipe(const FileStatus& existing, Piece name) {
     // be the tool's own console lines. A regular file that standard output
     // is appended to is read as any file is.
     if (existing.kind == FileKind::fifo && is_own_output(existing)) {
-        report_failure(console_, Failure::name_in_use, Operation::open, {name});
+        report_failure(console_, Failure::name_in_use, Operation::open, name);
     }
 }
 
@@ -254,7 +254,7 @@ Piece Files::read_into(char* buffer, std::size_t size, RecordWriter& result) {
     TransferResult got = platform().read(listing().handle(), buffer, size);
     if (got.error != SystemError::none) {
         result.send_followed_blocks();
-        report_failure(console_, Failure::read_failed, Operation::read, {listing().name()});
+        report_failure(console_, Failure::read_failed, Operation::read, listing().name());
     }
     return Piece(buffer, got.count);
 }

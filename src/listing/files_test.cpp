@@ -27,7 +27,7 @@ int run_with(FakePlatform& platform, const std::string& argument) {
 
 std::string report(std::int16_t statement, Failure failure, Operation operation, Piece name) {
     std::string text;
-    lay_out_report(statement, failure, operation, {name}, [&](Piece piece) { text += piece; });
+    lay_out_report(statement, failure, operation, name, [&](Piece piece) { text += piece; });
     return text;
 }
 

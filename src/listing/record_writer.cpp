@@ -36,7 +36,7 @@ void RecordWriter::past_the_mark() {
                 // The record never reaches the file, nor does anything after it.
                 block_.clear();
                 report_failure(console_, statement_, write_failure(error), Operation::write,
-                               {result_.name()});
+                               result_.name());
             }
         }
         result_.start_writing();
@@ -61,7 +61,7 @@ void RecordWriter::send(std::size_t count) {
     SystemError error = result_.hand_over(console_.platform(), count);
     if (error != SystemError::none) {
         report_failure(console_, statement_, write_failure(error), Operation::write,
-                       {result_.name()});
+                       result_.name());
     }
 }
 
