@@ -28,7 +28,7 @@ int run_with(FakePlatform& platform, std::vector<std::string> arguments) {
 
 std::string report(std::int16_t statement, Failure failure, Operation operation, Piece name = "") {
     std::string text;
-    lay_out_report(statement, failure, operation, {name}, [&](Piece piece) { text += piece; });
+    lay_out_report(statement, failure, operation, name, [&](Piece piece) { text += piece; });
     return text;
 }
 
@@ -160,10 +160,7 @@ TEST(Driver, InjectedFailuresGiveTheirReports) {
          "ab.lst"},
         {Call::open, SystemError::no_handle, 19, Failure::no_handle, Operation::open, "ab.lst"},
         {Call::open, SystemError::no_memory, 19, Failure::no_memory, Operation::open, "ab.lst"},
-        {Call::open, SystemError::invalid, 19, Failure::invalid_open, Operation::open, "ab.lst"},
         {Call::open, SystemError::no_room, 19, Failure::invalid_open, Operation::open, "ab.lst"},
-        {Call::open, SystemError::broken_pipe, 19, Failure::invalid_open, Operation::open,
-         "ab.lst"},
         {Call::open, SystemError::other, 19, Failure::invalid_open, Operation::open, "ab.lst"},
         // Any refused read is the one read failure.
         {Call::read, SystemError::other, 22, Failure::read_failed, Operation::read, "ab.lst"},
@@ -172,9 +169,10 @@ TEST(Driver, InjectedFailuresGiveTheirReports) {
          "ab.lst"},
         // The first full output block goes out while a record is written.
         {Call::write, SystemError::no_room, 28, Failure::no_room, Operation::write, "ab.fr"},
+        // A write that the system stores nothing of, and gives no error for,
+        // found no room.
+        {Call::write, SystemError::none, 28, Failure::no_room, Operation::write, "ab.fr"},
         {Call::write, SystemError::access_denied, 28, Failure::write_refused, Operation::write,
-         "ab.fr"},
-        {Call::write, SystemError::broken_pipe, 28, Failure::write_failed, Operation::write,
          "ab.fr"},
         {Call::write, SystemError::other, 28, Failure::write_failed, Operation::write, "ab.fr"},
         // The cut of the existing result before its first record.

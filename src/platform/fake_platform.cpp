@@ -99,7 +99,7 @@ TransferResult FakePlatform::read(Handle handle, char* buffer, std::size_t size)
     return TransferResult{count, fault ? fault->error : SystemError::none};
 }
 
-TransferResult FakePlatform::write(Handle handle, const char* bytes, std::size_t size) {
+TransferResult FakePlatform::store(Handle handle, const char* bytes, std::size_t size) {
     if (handle.value == 1 || handle.value == 2) {
         std::string& stream = handle.value == 1 ? output : errors;
         std::size_t room =

@@ -62,7 +62,8 @@ public:
     /// The calls on files of the map that a fault can hit.
     enum class Call { open, read, write, cut, close };
     /// The `nth` call of its kind (counting from 1; 0: every one) fails with
-    /// `error`, having moved `count` bytes first: a read or write cut short.
+    /// `error`, having moved `count` bytes first: a read or write cut short;
+    /// a write fault without an error is one the system stores nothing more of.
     struct Fault {
         Call call;
         std::size_t nth;
@@ -94,7 +95,6 @@ public:
     FileStatus status(Handle handle) override;
     OpenResult open(std::string_view name, Access access, Creation creation) override;
     TransferResult read(Handle handle, char* buffer, std::size_t size) override;
-    TransferResult write(Handle handle, const char* bytes, std::size_t size) override;
     SystemError cut_at_position(Handle handle) override;
     SystemError close(Handle handle) override;
     bool is_terminal(Handle) override { return false; }
@@ -104,6 +104,8 @@ public:
     [[noreturn]] void exit(int status) override;
 
 private:
+    TransferResult store(Handle handle, const char* bytes, std::size_t size) override;
+
     struct OpenFile {
         std::string name;
         Access access;

@@ -14,10 +14,10 @@ enum class SystemError {
     access_denied,   // permission refused, or the name is a directory
     already_exists,  // exclusive creation found a file of that name
     no_handle,       // the process or the system has no free file handle
-    invalid,         // the system rejects the name or the request as invalid
     no_room,         // the device is full: nothing or only part was stored
-    broken_pipe,     // the reader of a pipe or socket has gone away
     no_memory,
+    // Any other cause: a name the system rejects as invalid, a pipe whose
+    // reader has gone, an I/O error. Every operation reports it in one way.
     other,
 };
 
@@ -91,8 +91,15 @@ public:
     virtual TransferResult read(Handle handle, char* buffer, std::size_t size) = 0;
 
     /// Writes all `size` bytes, going on after short writes and waiting for a
-    /// handle in non-blocking mode; stops at the first error.
-    virtual TransferResult write(Handle handle, const char* bytes, std::size_t size) = 0;
+    /// handle in non-blocking mode; stops at the first error. A system that
+    /// stores nothing more without saying why has no room for the rest.
+    TransferResult write(Handle handle, const char* bytes, std::size_t size) {
+        TransferResult result = store(handle, bytes, size);
+        if (result.error == SystemError::none && result.count < size) {
+            result.error = SystemError::no_room;
+        }
+        return result;
+    }
 
     /// Removes everything from the handle's current position to the end of
     /// the file; does nothing for a target that is not a regular file.
@@ -114,6 +121,12 @@ public:
 
     /// Ends the process with `status`.
     [[noreturn]] virtual void exit(int status) = 0;
+
+protected:
+    /// Hands `size` bytes to the system as write does, but a write that the
+    /// system stores nothing of without an error ends it with no error, and
+    /// with the count of the bytes stored before it.
+    virtual TransferResult store(Handle handle, const char* bytes, std::size_t size) = 0;
 };
 
 /// The system the tool runs on; the build links the one for its target.

@@ -98,7 +98,6 @@ public:
     FileStatus status(Handle handle) override;
     OpenResult open(std::string_view name, Access access, Creation creation) override;
     TransferResult read(Handle handle, char* buffer, std::size_t size) override;
-    TransferResult write(Handle handle, const char* bytes, std::size_t size) override;
     SystemError cut_at_position(Handle handle) override;
     SystemError close(Handle handle) override;
     bool is_terminal(Handle handle) override;
@@ -106,6 +105,9 @@ public:
     void* allocate(std::size_t size) override;
     void release(void* memory) override;
     [[noreturn]] void exit(int status) override;
+
+private:
+    TransferResult store(Handle handle, const char* bytes, std::size_t size) override;
 };
 
 }  // namespace
@@ -179,14 +181,14 @@ TransferResult PosixPlatform::read(Handle handle, char* buffer, std::size_t size
     }
 }
 
-TransferResult PosixPlatform::write(Handle handle, const char* bytes, std::size_t size) {
+TransferResult PosixPlatform::store(Handle handle, const char* bytes, std::size_t size) {
     std::size_t done = 0;
     while (done < size) {
         ssize_t put = ::write(fd(handle), bytes + done, size - done);
         if (put > 0) {
             done += static_cast<std::size_t>(put);
         } else if (put == 0) {
-            return TransferResult{done, SystemError::no_room};
+            return TransferResult{done, SystemError::none};
         } else if (would_block(errno)) {
             wait_until_ready(fd(handle), POLLOUT);
         } else if (errno != EINTR) {

@@ -53,6 +53,8 @@ TEST(PosixErrors, EachErrnoGivesItsFailureInEachOperation) {
         {ENFILE, k_6417, k_6423, k_6423, k_6423},
         // A handle open for reading only: write says EBADF, ftruncate EBADF or EINVAL.
         {EBADF, k_6412, k_6421, k_6421, k_6423},
+        // A name the system rejects, and a pipe whose reader has gone, are
+        // no cause of their own: they fail as any other error does.
         {EINVAL, k_6412, k_6423, k_6421, k_6423},
         {ELOOP, k_6412, k_6423, k_6423, k_6423},
         {ENAMETOOLONG, k_6412, k_6423, k_6423, k_6423},
@@ -70,6 +72,9 @@ TEST(PosixErrors, EachErrnoGivesItsFailureInEachOperation) {
     EXPECT_EQ(SystemError::none, from_errno(0));
     EXPECT_EQ(SystemError::none, write_error(0));
     EXPECT_EQ(SystemError::none, cut_error(0));
+    for (int folded : {EINVAL, ELOOP, ENAMETOOLONG, EPIPE, EIO, ENXIO}) {
+        EXPECT_EQ(SystemError::other, from_errno(folded)) << std::strerror(folded);
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(std::strerror(c.error));
         EXPECT_EQ(c.open, open_failure(from_errno(c.error)));

@@ -148,7 +148,6 @@ public:
     FileStatus status(Handle handle) override;
     OpenResult open(std::string_view name, Access access, Creation creation) override;
     TransferResult read(Handle handle, char* buffer, std::size_t size) override;
-    TransferResult write(Handle handle, const char* bytes, std::size_t size) override;
     SystemError cut_at_position(Handle handle) override;
     SystemError close(Handle handle) override;
     bool is_terminal(Handle handle) override;
@@ -251,7 +250,7 @@ TransferResult Win32Platform::read(Handle handle, char* buffer, std::size_t size
     }
 }
 
-TransferResult Win32Platform::write(Handle handle, const char* bytes, std::size_t size) {
+TransferResult Win32Platform::store(Handle handle, const char* bytes, std::size_t size) {
     std::size_t done = 0;
     while (done < size) {
         DWORD put = 0;
@@ -264,7 +263,7 @@ TransferResult Win32Platform::write(Handle handle, const char* bytes, std::size_
             // A full pipe in non-blocking mode takes nothing: wait for room.
             Sleep(1);
         } else {
-            return TransferResult{done, SystemError::no_room};
+            return TransferResult{done, SystemError::none};
         }
     }
     return TransferResult{done, SystemError::none};

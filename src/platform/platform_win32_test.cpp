@@ -46,6 +46,8 @@ TEST(Win32Errors, EachErrorGivesItsFailureInEachOperation) {
         {ERROR_FILE_EXISTS, k_6415, k_6423, k_6423, k_6423},
         {ERROR_ALREADY_EXISTS, k_6415, k_6423, k_6423, k_6423},
         {ERROR_TOO_MANY_OPEN_FILES, k_6417, k_6423, k_6423, k_6423},
+        // A name the system rejects, and a pipe whose reader has gone, are
+        // no cause of their own: they fail as any other error does.
         {ERROR_INVALID_NAME, k_6412, k_6423, k_6423, k_6423},
         {ERROR_BAD_PATHNAME, k_6412, k_6423, k_6423, k_6423},
         {ERROR_FILENAME_EXCED_RANGE, k_6412, k_6423, k_6423, k_6423},
@@ -67,6 +69,12 @@ TEST(Win32Errors, EachErrorGivesItsFailureInEachOperation) {
     EXPECT_EQ(SystemError::none, from_win32_error(0));
     EXPECT_EQ(SystemError::none, win32_write_error(0));
     EXPECT_EQ(SystemError::none, win32_cut_error(0));
+    for (std::uint32_t folded :
+         {ERROR_INVALID_NAME, ERROR_BAD_PATHNAME, ERROR_FILENAME_EXCED_RANGE,
+          ERROR_CANT_RESOLVE_FILENAME, ERROR_INVALID_PARAMETER, ERROR_BROKEN_PIPE, ERROR_NO_DATA,
+          ERROR_PIPE_NOT_CONNECTED, ERROR_NOT_READY, ERROR_CRC}) {
+        EXPECT_EQ(SystemError::other, from_win32_error(folded)) << folded;
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);
         EXPECT_EQ(c.open, open_failure(from_win32_error(c.error)));
@@ -172,7 +180,7 @@ TEST(Win32Platform, NamesThatAreNoFile) {
     EXPECT_FALSE(platform.status(missing).exists);
     EXPECT_EQ(SystemError::not_found,
               platform.open(missing, Access::read_write, Creation::exclusive).error);
-    EXPECT_EQ(SystemError::invalid,
+    EXPECT_EQ(SystemError::other,
               platform.open("a?b.lst", Access::read_write, Creation::exclusive).error);
     OpenResult null_device =
         platform.open(platform.null_device_name(), Access::read_write, Creation::existing_only);
@@ -184,7 +192,7 @@ TEST(Win32Platform, NamesThatAreNoFile) {
 }
 
 // A pipe whose writer has gone is at its end; one whose reader has gone
-// refuses writes as a broken pipe.
+// refuses writes, as any other system error does.
 TEST(Win32Platform, PipesEndAndBreak) {
     Platform& platform = system_platform();
     HANDLE reader = nullptr;
@@ -206,7 +214,7 @@ TEST(Win32Platform, PipesEndAndBreak) {
     ASSERT_TRUE(CreatePipe(&reader, &writer, nullptr, 0));
     CloseHandle(reader);
     write_end = Handle{reinterpret_cast<std::intptr_t>(writer)};
-    EXPECT_EQ(SystemError::broken_pipe, platform.write(write_end, "lost", 4).error);
+    EXPECT_EQ(SystemError::other, platform.write(write_end, "lost", 4).error);
     CloseHandle(writer);
 }
 

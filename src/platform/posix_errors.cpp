@@ -17,14 +17,13 @@ SystemError from_errno(int error) {
         case EEXIST: return SystemError::already_exists;
         case EMFILE:
         case ENFILE: return SystemError::no_handle;
-        case EINVAL:
-        case ELOOP:
-        case ENAMETOOLONG: return SystemError::invalid;
         case ENOSPC:
         case EDQUOT:
         case EFBIG: return SystemError::no_room;
-        case EPIPE: return SystemError::broken_pipe;
         case ENOMEM: return SystemError::no_memory;
+        // Everything else (a name the system rejects as invalid or too long,
+        // a loop of links, a pipe whose reader has gone, an I/O error) fails
+        // as every operation fails for a cause it has no report of its own for.
         default: return SystemError::other;
     }
 }

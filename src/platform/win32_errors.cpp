@@ -17,21 +17,15 @@ SystemError from_win32_error(std::uint32_t error) {
         case ERROR_FILE_EXISTS:
         case ERROR_ALREADY_EXISTS: return SystemError::already_exists;
         case ERROR_TOO_MANY_OPEN_FILES: return SystemError::no_handle;
-        // Characters a Windows name may not hold (control bytes, `*?<>|"`),
-        // a bad path, a name too long, a name that cannot be resolved (a
-        // loop of links), or a request the handle does not allow.
-        case ERROR_INVALID_NAME:
-        case ERROR_BAD_PATHNAME:
-        case ERROR_FILENAME_EXCED_RANGE:
-        case ERROR_CANT_RESOLVE_FILENAME:
-        case ERROR_INVALID_PARAMETER: return SystemError::invalid;
         case ERROR_DISK_FULL:
         case ERROR_HANDLE_DISK_FULL: return SystemError::no_room;
-        case ERROR_BROKEN_PIPE:
-        case ERROR_NO_DATA:
-        case ERROR_PIPE_NOT_CONNECTED: return SystemError::broken_pipe;
         case ERROR_NOT_ENOUGH_MEMORY:
         case ERROR_OUTOFMEMORY: return SystemError::no_memory;
+        // Everything else fails as every operation fails for a cause it has
+        // no report of its own for: characters a Windows name may not hold
+        // (control bytes, `*?<>|"`), a bad path, a name too long, a name that
+        // cannot be resolved (a loop of links), a request the handle does not
+        // allow, a pipe whose reader has gone, an I/O error.
         default: return SystemError::other;
     }
 }
