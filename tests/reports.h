@@ -4,6 +4,19 @@
 
 namespace tolvane_test {
 
+/// What the tool writes to standard output when it has no name to work on.
+inline const std::string k_usage =
+    "tolvane needs one argument: name of file without extension\r\n";
+
+/// The announcement of the result's name, for the stem as the tool shows it.
+inline std::string announced(const std::string& stem) {
+    return "Result will be stored in " + stem + ".fr\r\n";
+}
+inline const std::string k_announced_ab = announced("ab");
+
+/// What follows the announcement on standard output after a whole run.
+inline const std::string k_ok = "Ok.\r\n\r\n";
+
 /// `errors` with the text of each reason replaced by "<reason>": the
 /// wording is the tool's own, the layout around it is fixed.
 std::string without_reasons(const std::string& errors);
