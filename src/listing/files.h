@@ -43,16 +43,6 @@ public:
     Piece read_into(char* buffer, std::size_t size, RecordWriter& result);
 
 private:
-    /// Refuses an existing result that is the listing under another name,
-    /// or standard output or error, or a pipe of the tool's own standard
-    /// streams.
-    void refuse_same_file(const FileStatus& existing, Piece name);
-    /// Refuses an existing listing that is a pipe or FIFO the tool's own
-    /// standard output or error writes into.
-    void refuse_own_output_pipe(const FileStatus& existing, Piece name);
-    /// Whether `file` is the one the tool's standard output or error is.
-    bool is_own_output(const FileStatus& file);
-
     Console& console_;
     Connections& connections_;
 };
