@@ -8,15 +8,17 @@ namespace tolvane {
 
 namespace {
 
-constexpr char k_tab = '\t';
 constexpr char k_quote = '"';
 constexpr char k_backslash = '\\';
 
 // The count and the fetch status are signed 16-bit values.
 constexpr std::size_t k_largest_16_bit = std::numeric_limits<std::int16_t>::max();
 
+constexpr char k_separator_bytes[] = {k_blank, k_tab};
+constexpr Piece k_separators(k_separator_bytes, sizeof k_separator_bytes);
+
 bool is_separator(char c) {
-    return c == k_blank || c == k_tab;
+    return k_separators.find(c) != Piece::npos;
 }
 
 // The system hands the text over with its CR line end, or as a C string ending
@@ -75,11 +77,11 @@ ArgumentList ArgumentList::from_entries(std::vector<std::string> entries) {
     return ArgumentList(std::move(entries));
 }
 
-ArgumentList ArgumentList::cut(std::string_view program_name, std::string_view command_line_text) {
+ArgumentList ArgumentList::cut(Piece program_name, Piece command_line_text) {
     std::vector<std::string> entries{std::string(program_name)};
     Piece text = up_to_line_end(command_line_text);
     std::size_t position = 0;
-    while ((position = text.find_first_not_of(Piece(" \t"), position)) != Piece::npos) {
+    while ((position = text.find_first_not_of(k_separators, position)) != Piece::npos) {
         entries.push_back(cut_entry(text, position));
     }
     return ArgumentList(std::move(entries));

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "text/text_field.h"
@@ -19,7 +18,7 @@ public:
 
     /// Cuts a raw command line text (what follows the program's name) into
     /// entries 1..n by the quoting rules.
-    static ArgumentList cut(std::string_view program_name, std::string_view command_line_text);
+    static ArgumentList cut(Piece program_name, Piece command_line_text);
 
     /// Argument count: entries including entry 0 (never below 1).
     std::int32_t count() const;

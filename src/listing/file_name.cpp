@@ -22,10 +22,6 @@ constexpr std::array<DeviceWord, 9> k_device_words{{
     {"LINE", Target::serial_port},
 }};
 
-char upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 }  // namespace
 
 Piece prepare_name(Piece name_text) {
@@ -71,7 +67,7 @@ Piece connection_name(Piece name_text, char* storage) {
 bool same_name(Piece a, Piece b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (upper(a[i]) != upper(b[i])) return false;
+        if (ascii_upper(a[i]) != ascii_upper(b[i])) return false;
     }
     return true;
 }

@@ -20,7 +20,7 @@ static_assert(k_line_window <= k_padding_after);
 
 /// The one blank that a numbered line without text gives, in storage as
 /// long as a line's window.
-inline constexpr char k_one_blank[k_line_window] = {' '};
+inline constexpr char k_one_blank[k_line_window] = {k_blank};
 
 /// The conversion of one listing line, given as the listing holds it up to
 /// its LF (or the end of the data), without the LF, in storage that holds
@@ -38,8 +38,8 @@ inline std::optional<Piece> convert_line(Piece line) {
     const char* bytes = line.data();
     auto first = Scan::load(bytes);
     auto second = Scan::load(bytes + 32);
-    std::uint64_t crs =
-        Scan::equal_bits(first, '\r') | std::uint64_t{Scan::equal_bits(second, '\r')} << 32;
+    std::uint64_t crs = Scan::equal_bits(first, k_carriage_return) |
+                        std::uint64_t{Scan::equal_bits(second, k_carriage_return)} << 32;
     std::uint64_t blanks =
         Scan::equal_bits(first, k_blank) | std::uint64_t{Scan::equal_bits(second, k_blank)} << 32;
 
@@ -61,7 +61,7 @@ inline std::optional<Piece> convert_line(Piece line) {
         // Columns 65 to 80, which only a text that long needs; columns past
         // 80 never count.
         auto third = Scan::load(bytes + 64);
-        std::uint32_t late_crs = Scan::equal_bits(third, '\r');
+        std::uint32_t late_crs = Scan::equal_bits(third, k_carriage_return);
         std::uint32_t late_columns = size >= k_record_columns
                                          ? (std::uint32_t{1} << (k_record_columns - 64)) - 1
                                          : (std::uint32_t{1} << (size - 64)) - 1;

@@ -23,7 +23,7 @@ inline void RecordWriter::write(Piece text) {
     for (std::size_t at = 0; at < k_record_copy; at += 32) {
         Scan::store(end + at, Scan::load(text.data() + at));
     }
-    constexpr char k_line_end[2] = {'\r', '\n'};
+    constexpr char k_line_end[2] = {k_carriage_return, k_line_feed};
     std::memcpy(end + text.size(), k_line_end, sizeof k_line_end);
     end += text.size() + 2;
     block_.extend_to(end);

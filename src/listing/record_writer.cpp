@@ -70,7 +70,7 @@ void RecordWriter::write_console_line(Piece text) {
     // an empty one, on a new page, or over the line before. It is not shown.
     bool pending = console_.line_pending();
     Piece control;
-    switch (text.empty() ? ' ' : text.front()) {
+    switch (text.empty() ? k_blank : text.front()) {
         case '0': control = pending ? Piece("\r\n\r\n") : Piece("\r\n"); break;
         case '1': control = Piece("\r\n\f\b \r"); break;
         case '+': control = Piece("\r"); break;

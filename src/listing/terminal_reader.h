@@ -45,8 +45,8 @@ std::optional<Piece> read_terminal_line(Files& files, ListingConnection& listing
         return std::nullopt;
     }
     Piece body = line;
-    if (body.ends_with('\n')) body.remove_suffix(1);
-    if (body.ends_with('\r')) body.remove_suffix(1);
+    if (body.ends_with(k_line_feed)) body.remove_suffix(1);
+    if (body.ends_with(k_carriage_return)) body.remove_suffix(1);
     if (end_of_data<Scan>(line.data(), end) == line.data() || body.ends_with(k_ctrl_z)) {
         listing.end_input();
         return std::nullopt;

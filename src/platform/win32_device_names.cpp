@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "text/bytes.h"
+
 namespace tolvane {
 namespace {
 
@@ -13,8 +15,7 @@ constexpr std::array<std::string_view, 20> k_reserved{
 bool same_letters(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        char c = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 'a' + 'A') : a[i];
-        if (c != b[i]) return false;
+        if (ascii_upper(a[i]) != b[i]) return false;
     }
     return true;
 }

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "text/bytes.h"
 #include "text/scan_padding.h"
 
 // A file that builds this code for a wider instruction set must include it
@@ -23,16 +24,11 @@
 
 namespace tolvane {
 
-/// The bytes that make up the end filler: Ctrl-Z and NUL. A run of them that
-/// reaches the end of the listing is not data.
-inline constexpr char k_ctrl_z = '\x1a';
-inline constexpr char k_nul = '\0';
-
 /// The LFs of the 64 bytes at `bytes`, bit i for byte i.
 template <class Scan>
 inline std::uint64_t line_feed_bits(const char* bytes) {
-    auto low = Scan::equal_bits(Scan::load(bytes), '\n');
-    auto high = Scan::equal_bits(Scan::load(bytes + 32), '\n');
+    auto low = Scan::equal_bits(Scan::load(bytes), k_line_feed);
+    auto high = Scan::equal_bits(Scan::load(bytes + 32), k_line_feed);
     return std::uint64_t{low} | std::uint64_t{high} << 32;
 }
 

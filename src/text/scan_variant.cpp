@@ -20,7 +20,7 @@ ProcessorFeatures this_processor() {
 #endif
 }
 
-std::string_view scan_variant_name(ScanVariant variant) {
+Piece scan_variant_name(ScanVariant variant) {
     switch (variant) {
         case ScanVariant::plain: return "plain";
         case ScanVariant::sse2: return "sse2";
@@ -38,8 +38,7 @@ bool can_run(ScanVariant variant, ProcessorFeatures features) {
     return false;
 }
 
-ScanVariant choose_scan_variant(std::optional<std::string_view> forced,
-                                ProcessorFeatures features) {
+ScanVariant choose_scan_variant(std::optional<Piece> forced, ProcessorFeatures features) {
     for (ScanVariant variant : k_scan_variants) {
         if (forced == scan_variant_name(variant) && can_run(variant, features)) return variant;
     }

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <optional>
-#include <string_view>
 #include <vector>
+
+#include "text/piece.h"
 
 namespace tolvane {
 
@@ -20,7 +21,7 @@ struct ProcessorFeatures {
 ProcessorFeatures this_processor();
 
 /// The name of `variant`, as TOLVANE_SCAN spells it.
-std::string_view scan_variant_name(ScanVariant variant);
+Piece scan_variant_name(ScanVariant variant);
 
 /// Whether a processor with `features` can run `variant`.
 bool can_run(ScanVariant variant, ProcessorFeatures features);
@@ -28,7 +29,7 @@ bool can_run(ScanVariant variant, ProcessorFeatures features);
 /// The variant a run uses: the one `forced` (TOLVANE_SCAN) names, when the
 /// processor can run it; otherwise, and for any other value, the widest it
 /// can run.
-ScanVariant choose_scan_variant(std::optional<std::string_view> forced, ProcessorFeatures features);
+ScanVariant choose_scan_variant(std::optional<Piece> forced, ProcessorFeatures features);
 
 /// Every variant, plainest first.
 inline constexpr ScanVariant k_scan_variants[] = {ScanVariant::plain, ScanVariant::sse2,

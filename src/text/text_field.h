@@ -6,15 +6,11 @@
 #include <cstdint>
 #include <initializer_list>
 #include <span>
-#include <string_view>
+
+#include "text/bytes.h"
+#include "text/piece.h"
 
 namespace tolvane {
-
-/// A run of characters of a field or constant; a view, never a copy.
-using Piece = std::string_view;
-
-/// The only character that counts as blank.
-inline constexpr char k_blank = ' ';
 
 /// A text of fixed length N, filled up with blanks after its text. The value
 /// is all N characters: there is no terminator and no stored text length.
