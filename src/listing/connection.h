@@ -13,8 +13,10 @@
 
 namespace tolvane {
 
-/// The block of a file: what a device or a FIFO sees arrive or leave at a
-/// time. A device's block holds 132 bytes.
+/// The block of a named file: what a FIFO, or any file a reader can watch,
+/// sees arrive or leave at a time, and the unit the result goes out in
+/// when it is not gathered. A device of the device words moves 132 bytes
+/// at a time.
 inline constexpr std::size_t k_disk_block = 1024;
 inline constexpr std::size_t k_device_block = 132;
 /// A listing that is a regular file is read in large blocks: no one can see
