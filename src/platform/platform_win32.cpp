@@ -157,6 +157,8 @@ public:
     [[noreturn]] void exit(int status) override;
 
 private:
+    TransferResult store(Handle handle, const char* bytes, std::size_t size) override;
+
     Handle input_;
     Handle output_;
     Handle errors_;
