@@ -32,10 +32,10 @@ if ((rounds < 5)); then
 fi
 mib=$((1024 * 1024))
 
-cmake -S "$repo" -B "$repo/build-bench" -DCMAKE_BUILD_TYPE=Release -DTOLVANE_TESTS=OFF >/dev/null
-# Only the tool: a benchmark should not wait for, or fail on, the tests.
-cmake --build "$repo/build-bench" --target tolvane >/dev/null
-tool=$repo/build-bench/tolvane
+# The tool as a user builds it, through the run preset (no tests), and of
+# that build the tool alone: the benchmark waits for nothing else.
+(cd "$repo" && cmake --preset run >/dev/null && cmake --build --preset run --target tolvane >/dev/null)
+tool=$repo/build-run/tolvane
 
 # The big listing, dd's copy, the floor's file and the results take about
 # 1.1 GiB at once.

@@ -38,6 +38,9 @@ else()
 endif()
 
 string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" package_processor)
+# The version the packages are named with, for scripts that look for them
+# (CI does), in one line of version.txt in the build directory.
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/version.txt CONTENT "${PROJECT_VERSION}\n")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/package_config.cmake.in
   ${CMAKE_BINARY_DIR}/package_config.cmake @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/package_config.cmake)
