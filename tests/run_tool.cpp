@@ -222,6 +222,10 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
     pid_t child = fork();
     if (child < 0) throw std::runtime_error("fork failed");
     if (child == 0) {
+        // The tool starts with the signals a shell would give it, not with
+        // this process's SIGPIPE ignored: what it does with a closed pipe
+        // or a file-size limit must be its own.
+        reset_signals();
         // A group of its own, so that a tool that hangs is killed with
         // anything it started.
         setpgid(0, 0);

@@ -73,6 +73,7 @@ TerminalRun run_on_terminal(const std::string& argument, const std::vector<Typin
     // The child leads a session, and so a process group, of its own.
     pid_t child = forkpty(&master, nullptr, &settings, nullptr);
     if (child == 0) {
+        reset_signals();
         close(typed_ahead[1]);
         char ignored = 0;
         while (read(typed_ahead[0], &ignored, 1) < 0 && errno == EINTR) {
