@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "escaping.h"
 #include "run_tool.h"
 
 namespace tolvane_test {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "escaping.h"
 #include "run_cases.h"
 #include "run_tool.h"
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "escaping.h"
 #include "reports.h"
 #include "run_cases.h"
 #include "run_tool.h"

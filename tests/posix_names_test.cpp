@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "escaping.h"
 #include "reports.h"
 #include "run_tool.h"
 

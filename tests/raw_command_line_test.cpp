@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "escaping.h"
 #include "reports.h"
 #include "run_tool.h"
 

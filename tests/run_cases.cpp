@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "escaping.h"
 #include "reports.h"
 
 namespace tolvane_test {

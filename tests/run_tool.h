@@ -119,9 +119,6 @@ RunResult run_tool(const std::string& directory, const RunOptions& options);
 /// The built tool that run_tool starts.
 std::string tool_binary();
 
-/// `bytes` with control and non-ASCII bytes escaped, for failure messages.
-std::string escaped(const std::string& bytes);
-
 /// Whole contents of the file at `path`; throws when it cannot be read.
 std::string read_file(const std::string& path);
 

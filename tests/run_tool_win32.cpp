@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "escaping.h"
 #include "run_tool.h"
 
 namespace tolvane_test {
@@ -31,27 +32,6 @@ void remove_tree(const std::string& path) {
         FindClose(search);
     }
     RemoveDirectoryA(path.c_str());
-}
-
-/// `argument` quoted so that the usual Windows cutting gives it back.
-std::string quoted(const std::string& argument) {
-    if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos) {
-        return argument;
-    }
-    std::string text = "\"";
-    std::size_t backslashes = 0;
-    for (char c : argument) {
-        if (c == '\\') {
-            ++backslashes;
-            continue;
-        }
-        // Backslashes before a quote stand for half as many; double them.
-        if (c == '"') backslashes = backslashes * 2 + 1;
-        text.append(backslashes, '\\');
-        backslashes = 0;
-        text += c;
-    }
-    return text + std::string(backslashes * 2, '\\') + "\"";
 }
 
 /// The handles the tool inherits as its standard streams, closed after the run.

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "escaping.h"
 #include "run_tool.h"
 
 namespace tolvane_test {

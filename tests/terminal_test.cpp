@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "escaping.h"
 #include "run_tool.h"
 
 namespace tolvane_test {

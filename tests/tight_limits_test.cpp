@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "escaping.h"
 #include "reports.h"
 #include "run_cases.h"
 #include "run_tool.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "escaping.h"
 #include "reports.h"
 #include "run_cases.h"
 #include "run_tool.h"
