@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <map>
 #include <string>
 
 #include "reports.h"
@@ -127,7 +126,7 @@ std::string records_of(int selected_lines) {
 /// `mode` and, when the tests run as root, to the unprivileged user the
 /// tool runs as, so that its bits, not its owner, decide what the tool may
 /// do with it.
-auto restricted(const Files& files, const std::string& name, mode_t mode) {
+auto restricted(const DirectoryContents& files, const std::string& name, mode_t mode) {
     return [files, name, mode](const ScratchDirectory& s) {
         with_files(files)(s);
         if (chmod((s / name).c_str(), mode) != 0) ADD_FAILURE() << "chmod " << name;

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <map>
 #include <string>
 #include <thread>
 
@@ -26,7 +25,7 @@ TEST(PosixNames, DoubleQuoteTakenVerbatim) {
     EXPECT_EQ(escaped("Result will be stored in a\"b.fr\r\nOk.\r\n\r\n"), escaped(result.output));
     EXPECT_EQ("", result.errors);
     EXPECT_EQ(0, result.status);
-    std::map<std::string, std::string> expected{{"a\"b.lst", ""}, {"a\"b.fr", ""}};
+    DirectoryContents expected{{"a\"b.lst", ""}, {"a\"b.fr", ""}};
     EXPECT_EQ(expected, scratch.contents());
 }
 

@@ -145,8 +145,8 @@ void ScratchDirectory::make_directory(const std::string& name) const {
     if (mkdir((*this / name).c_str(), 0755) != 0) throw std::runtime_error("mkdir " + name);
 }
 
-std::map<std::string, std::string> ScratchDirectory::contents() const {
-    std::map<std::string, std::string> entries;
+DirectoryContents ScratchDirectory::contents() const {
+    DirectoryContents entries;
     if (DIR* dir = opendir(path_.c_str())) {
         while (dirent* entry = readdir(dir)) {
             std::string name = entry->d_name;

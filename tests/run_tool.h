@@ -7,6 +7,9 @@
 
 namespace tolvane_test {
 
+/// The entries of a directory, each name with its bytes.
+using DirectoryContents = std::map<std::string, std::string>;
+
 /// A fresh directory under /tmp (the user's temporary folder on Windows),
 /// removed with everything in it at the end. On POSIX it is open to every
 /// user, so that the tool can run in it as an unprivileged one.
@@ -29,7 +32,7 @@ public:
     void make_directory(const std::string& name) const;
     /// Every entry of the directory (not recursive) with its bytes; a
     /// directory or a link shows as "<dir>" or "-> target".
-    std::map<std::string, std::string> contents() const;
+    DirectoryContents contents() const;
 
 private:
     std::string path_;

@@ -113,8 +113,8 @@ void ScratchDirectory::make_directory(const std::string& name) const {
     }
 }
 
-std::map<std::string, std::string> ScratchDirectory::contents() const {
-    std::map<std::string, std::string> entries;
+DirectoryContents ScratchDirectory::contents() const {
+    DirectoryContents entries;
     WIN32_FIND_DATAA entry;
     HANDLE search = FindFirstFileA((path_ + "\\*").c_str(), &entry);
     if (search == INVALID_HANDLE_VALUE) return entries;

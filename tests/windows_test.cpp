@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -46,10 +45,10 @@ TEST(Windows, CharactersANameMayNotHold) {
 TEST(Windows, NamesAsTheSystemReadsThem) {
     struct Case {
         std::string name;
-        Files before;
+        DirectoryContents before;
         std::string argument;
         std::string output;
-        Files after;
+        DirectoryContents after;
     };
     const Case cases[] = {
         // Windows takes `nul` with any extension for its null device, so
