@@ -79,7 +79,8 @@ TEST(OpenFailures, ReportWithStandardErrorClosedHarmsNoFile) {
     ScratchDirectory scratch;
     scratch.write("ab.lst", "     1  x\r\n");
     scratch.make_directory("ab.fr");
-    RunResult result = run_tool(scratch.path(), {.arguments = {"ab.x"}, .errors_closed = true});
+    RunResult result =
+        run_tool(scratch.path(), {.arguments = {"ab.x"}, .errors_to = StandardError::closed});
     EXPECT_EQ(k_announced_ab, result.output);
     EXPECT_EQ(1, result.status);
     EXPECT_EQ("     1  x\r\n", scratch.read("ab.lst"));

@@ -257,8 +257,8 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
             case StandardError::to_path:
                 redirect(options.errors_path, O_WRONLY | O_CREAT | O_TRUNC, 2);
                 break;
+            case StandardError::closed: close(2); break;
         }
-        if (options.errors_closed) close(2);
         if (options.without_device_files) hide_device_files(setup_pipe[1]);
         if (!options.fresh_file_system.empty()) {
             mount_fresh_file_system(setup_pipe[1], directory, options.fresh_file_system);
@@ -348,7 +348,6 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
     } else if (options.output_to == StandardOutput::captured) {
         result.output = capture.read("stdout");
     }
-    if (options.errors_closed) return result;
     if (options.errors_to == StandardError::pipe) {
         result.errors = piped_errors;
     } else if (options.errors_to == StandardError::captured) {

@@ -63,11 +63,12 @@ enum class StandardOutput {
     nonblocking_pipe,
 };
 
-/// POSIX only, but for `captured`: where the tool's standard error goes.
+/// POSIX only, but for `captured` and `closed`: where the tool's standard error goes.
 enum class StandardError {
     captured,  // a file of the runner's, read back into RunResult::errors
     pipe,      // a pipe, read into RunResult::errors
     to_path,   // the file at RunOptions::errors_path, truncated first as `2>` does; not read back
+    closed,    // the tool starts without standard error
 };
 
 /// How the tool is started. Each system's runner refuses, by throwing,
@@ -80,8 +81,7 @@ struct RunOptions {
     std::optional<std::string> input;  // standard input's bytes
     StandardInput input_from = StandardInput::file;
     StandardOutput output_to = StandardOutput::captured;
-    std::string output_path;     // for StandardOutput::to_path and appended_to_path
-    bool errors_closed = false;  // the tool starts without standard error
+    std::string output_path;  // for StandardOutput::to_path and appended_to_path
     StandardError errors_to = StandardError::captured;
     std::string errors_path;    // for StandardError::to_path
     bool unprivileged = false;  // run as user and group 65534 when root

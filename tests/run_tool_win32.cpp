@@ -71,7 +71,9 @@ void check_supported(const RunOptions& options) {
          options.input_from != StandardInput::closed) ||
         options.output_to == StandardOutput::nonblocking_pipe ||
         options.output_to == StandardOutput::appended_to_path || options.without_device_files ||
-        options.errors_to != StandardError::captured || !options.fresh_file_system.empty()) {
+        (options.errors_to != StandardError::captured &&
+         options.errors_to != StandardError::closed) ||
+        !options.fresh_file_system.empty()) {
         throw std::logic_error("the run needs a POSIX system");
     }
 }
@@ -168,8 +170,8 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
         case StandardOutput::nonblocking_pipe:
         case StandardOutput::appended_to_path: break;  // refused by check_supported
     }
-    HANDLE errors = nullptr;
-    if (!options.errors_closed) {
+    HANDLE errors = nullptr;  // none: the tool starts with standard error closed
+    if (options.errors_to == StandardError::captured) {
         errors = inherited.add(open_stream(capture / "stderr", GENERIC_WRITE, CREATE_ALWAYS));
     }
 
@@ -207,7 +209,7 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
     if (options.output_to == StandardOutput::captured) {
         result.output = capture.read("stdout");
     }
-    if (!options.errors_closed) result.errors = capture.read("stderr");
+    if (options.errors_to == StandardError::captured) result.errors = capture.read("stderr");
     return result;
 }
 

@@ -150,7 +150,7 @@ TEST(Streams, ReportWithoutStandardErrorOrDeviceFilesHarmsNoFile) {
     chmod((scratch / "ab.lst").c_str(), 0200);
     if (chown((scratch / "ab.lst").c_str(), 65534, 65534) != 0) FAIL() << "chown ab.lst";
     RunResult result = run_tool(scratch.path(), {.arguments = {"ab.x"},
-                                                 .errors_closed = true,
+                                                 .errors_to = StandardError::closed,
                                                  .unprivileged = true,
                                                  .without_device_files = true});
     if (result.status == k_setup_refused) GTEST_SKIP() << "setup refused: " << result.setup_refusal;

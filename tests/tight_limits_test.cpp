@@ -75,7 +75,7 @@ TEST(TightLimits, FilesStayAboveTheStandardStreams) {
             run_tool(scratch.path(),
                      {.arguments = {"ab.x"},
                       .input_from = input_closed ? StandardInput::closed : StandardInput::file,
-                      .errors_closed = true,
+                      .errors_to = StandardError::closed,
                       .unprivileged = true});
         EXPECT_EQ(k_announced_ab, result.output);
         EXPECT_EQ(1, result.status);
