@@ -20,10 +20,6 @@ void make_directory(const ScratchDirectory& scratch, const std::string& name, mo
     chmod((scratch / name).c_str(), mode);
 }
 
-void link_to(const ScratchDirectory& scratch, const std::string& target, const std::string& name) {
-    if (symlink(target.c_str(), (scratch / name).c_str()) != 0) ADD_FAILURE() << "symlink " << name;
-}
-
 TEST(Failures, OpensThatAreRefused) {
     const RunCase cases[] = {
         {"listing may not be created",
@@ -35,7 +31,7 @@ TEST(Failures, OpensThatAreRefused) {
          {{"ro", "<dir>"}}},
         // Names that lead nowhere: no file is ever created through a link.
         {"listing is a link to no file",
-         [](auto& s) { link_to(s, "missing", "ab.lst"); },
+         [](auto& s) { s.link("missing", "ab.lst"); },
          {.arguments = {"ab.x"}},
          k_announced_ab,
          open_report("19", "6416", "ab.lst"),
@@ -44,7 +40,7 @@ TEST(Failures, OpensThatAreRefused) {
         {"result is a link to no file",
          [](auto& s) {
              s.write("ab.lst", "     1  x\r\n");
-             link_to(s, "missing", "ab.fr");
+             s.link("missing", "ab.fr");
          },
          {.arguments = {"ab.x"}},
          k_announced_ab,
@@ -52,14 +48,14 @@ TEST(Failures, OpensThatAreRefused) {
          1,
          {{"ab.lst", "     1  x\r\n"}, {"ab.fr", "-> missing"}}},
         {"listing is a loop of links",
-         [](auto& s) { link_to(s, "ab.lst", "ab.lst"); },
+         [](auto& s) { s.link("ab.lst", "ab.lst"); },
          {.arguments = {"ab.x"}},
          k_announced_ab,
          open_report("19", "6412", "ab.lst"),
          1,
          {{"ab.lst", "-> ab.lst"}}},
         {"directory is a loop of links",
-         [](auto& s) { link_to(s, "d", "d"); },
+         [](auto& s) { s.link("d", "d"); },
          {.arguments = {"d/ab.x"}},
          "Result will be stored in d/ab.fr\r\n",
          open_report("19", "6412", "d/ab.lst"),
@@ -98,7 +94,7 @@ TEST(Failures, NoFreeHandle) {
 TEST(Failures, ReadAndAnnouncementWrites) {
     const RunCase cases[] = {
         {"listing read fails",
-         [](auto& s) { symlink("/proc/self/mem", (s / "ab.lst").c_str()); },
+         [](auto& s) { s.link("/proc/self/mem", "ab.lst"); },
          {.arguments = {"ab.x"}},
          k_announced_ab,
          report("22", "6500", ": READ(ab.lst)"),
@@ -151,7 +147,7 @@ TEST(Failures, ResultWritesThatAreRefused) {
     auto full_result = [](const std::string& listing) {
         return [listing](const ScratchDirectory& s) {
             s.write("ab.lst", listing);
-            symlink("/dev/full", (s / "ab.fr").c_str());
+            s.link("/dev/full", "ab.fr");
         };
     };
     auto linked_result = [](bool hard) {
@@ -160,7 +156,7 @@ TEST(Failures, ResultWritesThatAreRefused) {
             if (hard)
                 link((s / "ab.lst").c_str(), (s / "ab.fr").c_str());
             else
-                symlink("ab.lst", (s / "ab.fr").c_str());
+                s.link("ab.lst", "ab.fr");
         };
     };
     // 85 records of 12 bytes and one of 4 or 5: exactly one block, or one byte more.

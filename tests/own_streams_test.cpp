@@ -21,10 +21,6 @@ namespace {
 const std::string k_listing = "\fPAGE 1\r\n     1  hello\r\n     2  world\r\n";
 const std::string k_announced_ab = "Result will be stored in ab.fr\r\n";
 
-void link_to(const ScratchDirectory& scratch, const std::string& target, const std::string& name) {
-    if (symlink(target.c_str(), (scratch / name).c_str()) != 0) ADD_FAILURE() << "symlink " << name;
-}
-
 // Records written into the tool's own input pipe are lost (and a writer
 // of the input that never ends would keep the run waiting); records in
 // its output pipe are mixed with the console lines. Either is a name in
@@ -33,7 +29,7 @@ TEST(OwnStreams, ResultThatIsAPipeOfTheToolIsRefused) {
     auto with_result_linked_to = [](const std::string& target) {
         return [target](const ScratchDirectory& s) {
             s.write("ab.lst", k_listing);
-            link_to(s, target, "ab.fr");
+            s.link(target, "ab.fr");
         };
     };
     const RunCase cases[] = {
@@ -67,7 +63,7 @@ TEST(OwnStreams, ResultThatIsAPipeOfTheToolIsRefused) {
 // as always: the null device gives no line.
 TEST(OwnStreams, ListingThatIsAnOutputPipeOfTheToolIsRefused) {
     auto with_listing_linked_to = [](const std::string& target) {
-        return [target](const ScratchDirectory& s) { link_to(s, target, "ab.lst"); };
+        return [target](const ScratchDirectory& s) { s.link(target, "ab.lst"); };
     };
     const RunCase cases[] = {
         {"listing is standard output, a pipe",
@@ -104,7 +100,7 @@ TEST(OwnStreams, ListingThatIsTheFifoStandardOutputWritesIntoIsRefused) {
     ScratchDirectory scratch;
     const std::string fifo = scratch / "p";
     ASSERT_EQ(0, mkfifo(fifo.c_str(), 0644));
-    link_to(scratch, "p", "ab.lst");
+    scratch.link("p", "ab.lst");
     // The reader at the other end, as `cat p > out &` would be.
     std::string received;
     std::thread reader([&fifo, &received] {
@@ -168,7 +164,7 @@ TEST(OwnStreams, ListingThatStandardOutputIsAppendedToIsRead) {
 // socket as it reads any standard input.
 TEST(OwnStreams, SocketAsStandardInput) {
     check_run({"listing is a link to standard input, a socket",
-               [](const ScratchDirectory& s) { link_to(s, "/dev/stdin", "ab.lst"); },
+               [](const ScratchDirectory& s) { s.link("/dev/stdin", "ab.lst"); },
                {.arguments = {"ab.x"},
                 .input = k_listing,
                 .input_from = StandardInput::socket,

@@ -145,6 +145,11 @@ void ScratchDirectory::make_directory(const std::string& name) const {
     if (mkdir((*this / name).c_str(), 0755) != 0) throw std::runtime_error("mkdir " + name);
 }
 
+void ScratchDirectory::link(const std::string& target, const std::string& name) const {
+    if (symlink(target.c_str(), (*this / name).c_str()) != 0)
+        throw std::runtime_error("symlink " + name);
+}
+
 DirectoryContents ScratchDirectory::contents() const {
     DirectoryContents entries;
     if (DIR* dir = opendir(path_.c_str())) {

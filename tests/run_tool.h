@@ -30,6 +30,8 @@ public:
     std::string read(const std::string& name) const;
     bool exists(const std::string& name) const;
     void make_directory(const std::string& name) const;
+    /// POSIX only: makes `name` a symbolic link to `target`; throws when it cannot.
+    void link(const std::string& target, const std::string& name) const;
     /// Every entry of the directory (not recursive) with its bytes; a
     /// directory or a link shows as "<dir>" or "-> target".
     DirectoryContents contents() const;

@@ -66,7 +66,7 @@ TEST(Streams, ListingFromAFifoOrAPipeEndsWithItsWriter) {
     {
         SCOPED_TRACE("listing is a link to standard input, a pipe");
         ScratchDirectory scratch;
-        symlink("/dev/stdin", (scratch / "ab.lst").c_str());
+        scratch.link("/dev/stdin", "ab.lst");
         RunResult result = run_tool(scratch.path(), {.arguments = {"ab.x"},
                                                      .input = k_listing,
                                                      .input_from = StandardInput::pipe,
@@ -111,7 +111,7 @@ TEST(Streams, StandardOutputInTheResultFileIsRefused) {
         SCOPED_TRACE("the null device as result and standard output");
         ScratchDirectory scratch;
         scratch.write("ab.lst", k_listing);
-        symlink("/dev/null", (scratch / "ab.fr").c_str());
+        scratch.link("/dev/null", "ab.fr");
         RunResult result = run_tool(scratch.path(), {.arguments = {"ab.x"},
                                                      .output_to = StandardOutput::to_path,
                                                      .output_path = "/dev/null"});
