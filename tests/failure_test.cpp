@@ -150,14 +150,13 @@ TEST(Failures, ResultWritesThatAreRefused) {
             s.link("/dev/full", "ab.fr");
         };
     };
-    auto linked_result = [](bool hard) {
-        return [hard](const ScratchDirectory& s) {
-            s.write("ab.lst", "     1  keep me\r\n");
-            if (hard)
-                link((s / "ab.lst").c_str(), (s / "ab.fr").c_str());
-            else
-                s.link("ab.lst", "ab.fr");
-        };
+    auto result_linked_to_listing = [](const ScratchDirectory& s) {
+        s.write("ab.lst", "     1  keep me\r\n");
+        s.link("ab.lst", "ab.fr");
+    };
+    auto result_hard_linked_to_listing = [](const ScratchDirectory& s) {
+        s.write("ab.lst", "     1  keep me\r\n");
+        if (link((s / "ab.lst").c_str(), (s / "ab.fr").c_str()) != 0) ADD_FAILURE() << "link ab.fr";
     };
     // 85 records of 12 bytes and one of 4 or 5: exactly one block, or one byte more.
     const std::string one_block = listing_of(85) + "     1  ab\r\n";
@@ -213,14 +212,14 @@ TEST(Failures, ResultWritesThatAreRefused) {
          1,
          {{"ab.lst", small}, {"ab.fr", "-> /dev/full"}}},
         {"result is a link to the listing",
-         linked_result(false),
+         result_linked_to_listing,
          {.arguments = {"ab.x"}},
          k_announced_ab,
          open_report("20", "6413", "ab.fr"),
          1,
          {{"ab.lst", "     1  keep me\r\n"}, {"ab.fr", "-> ab.lst"}}},
         {"result is a hard link to the listing",
-         linked_result(true),
+         result_hard_linked_to_listing,
          {.arguments = {"ab.x"}},
          k_announced_ab,
          open_report("20", "6413", "ab.fr"),

@@ -49,16 +49,19 @@ bool read_screen(int master, std::string& screen, Deadline deadline) {
 /// What the terminal makes of a typed CR: LF, as usual, or the CR itself.
 enum class TypedCr { as_line_feed, kept };
 
+/// Where the tool's standard output goes: the terminal, or a file while
+/// only standard input is the terminal.
+enum class OutputTo { terminal, file };
+
 /// Runs the tool with its standard streams on a pseudo-terminal, typing at
 /// it as `typing` says. The terminal neither echoes nor translates output,
 /// so the screen holds the tool's own bytes; Ctrl-Z reaches the tool as a
-/// character instead of suspending it. With `output_to_file`, standard
-/// output goes to a file and only standard input is a terminal. The tool
+/// character instead of suspending it. The tool
 /// starts only once the leading steps that wait for nothing are typed, so
 /// their text is typed ahead of its first read. A tool still running at
 /// the time limit is killed, and the test fails.
 TerminalRun run_on_terminal(const std::string& argument, const std::vector<Typing>& typing,
-                            bool output_to_file, TypedCr typed_cr = TypedCr::as_line_feed) {
+                            OutputTo output_to, TypedCr typed_cr = TypedCr::as_line_feed) {
     ScratchDirectory scratch;
     termios settings{};
     cfmakeraw(&settings);
@@ -79,7 +82,7 @@ TerminalRun run_on_terminal(const std::string& argument, const std::vector<Typin
         char ignored = 0;
         while (read(typed_ahead[0], &ignored, 1) < 0 && errno == EINTR) {
         }
-        if (output_to_file) {
+        if (output_to == OutputTo::file) {
             int fd = open((scratch / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             dup2(fd, 1);
             close(fd);
@@ -116,15 +119,15 @@ TerminalRun run_on_terminal(const std::string& argument, const std::vector<Typin
     }
     run.status = wait_or_kill(child, deadline);
     close(master);
-    if (output_to_file) run.output = scratch.read("stdout");
+    if (output_to == OutputTo::file) run.output = scratch.read("stdout");
     run.errors = scratch.read("stderr");
     return run;
 }
 
 /// Runs the tool on a pseudo-terminal with everything typed ahead at once.
 TerminalRun run_on_terminal(const std::string& argument, const std::string& typed,
-                            bool output_to_file, TypedCr typed_cr = TypedCr::as_line_feed) {
-    return run_on_terminal(argument, {Typing{"", typed}}, output_to_file, typed_cr);
+                            OutputTo output_to, TypedCr typed_cr = TypedCr::as_line_feed) {
+    return run_on_terminal(argument, {Typing{"", typed}}, output_to, typed_cr);
 }
 
 TEST(Terminal, TypedLinesWithTheScreenAlsoATerminal) {
@@ -174,7 +177,7 @@ TEST(Terminal, TypedLinesWithTheScreenAlsoATerminal) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TerminalRun run = run_on_terminal("con.x", c.typed, false, c.typed_cr);
+        TerminalRun run = run_on_terminal("con.x", c.typed, OutputTo::terminal, c.typed_cr);
         EXPECT_EQ(escaped(c.screen), escaped(run.screen));
         EXPECT_EQ("", run.errors);
         EXPECT_EQ(0, run.status);
@@ -190,13 +193,14 @@ TEST(Terminal, CtrlDAfterExactlyOneDeliveryOfText) {
                                       {{"", "     1  " + std::string(124, 'x') + "\x04"},
                                        {first, "     2  def\n"},
                                        {first + "ef\r\n", "\x04"}},
-                                      false);
+                                      OutputTo::terminal);
     EXPECT_EQ(escaped(first + "ef\r\n\r\nOk.\r\n\r\n"), escaped(run.screen));
     EXPECT_EQ(0, run.status);
 }
 
 TEST(Terminal, OutputToAFileGetsNoPromptLineEnds) {
-    TerminalRun run = run_on_terminal("con.x", "     1  hello\n     2  +over\n\x04", true);
+    TerminalRun run =
+        run_on_terminal("con.x", "     1  hello\n     2  +over\n\x04", OutputTo::file);
     EXPECT_EQ("", run.screen);
     EXPECT_EQ(escaped("Result will be stored in con.fr\r\nello\rover\r\nOk.\r\n\r\n"),
               escaped(run.output));

@@ -63,20 +63,19 @@ TEST(TightLimits, NoHandleAboveTheStandardStreams) {
 // fails. A file of the tool's own on handle 0 or 2, or moved from 0 onto
 // 2, would take the report meant for standard error.
 TEST(TightLimits, FilesStayAboveTheStandardStreams) {
-    for (bool input_closed : {false, true}) {
-        SCOPED_TRACE(input_closed ? "standard input and error closed" : "standard error closed");
+    for (StandardInput input : {StandardInput::file, StandardInput::closed}) {
+        SCOPED_TRACE(input == StandardInput::closed ? "standard input and error closed"
+                                                    : "standard error closed");
         ScratchDirectory scratch;
         scratch.write("ab.lst", "old\n");
         chmod((scratch / "ab.lst").c_str(), 0200);
         if (geteuid() == 0 && chown((scratch / "ab.lst").c_str(), 65534, 65534) != 0) {
             FAIL() << "chown ab.lst";
         }
-        RunResult result =
-            run_tool(scratch.path(),
-                     {.arguments = {"ab.x"},
-                      .input_from = input_closed ? StandardInput::closed : StandardInput::file,
-                      .errors_to = StandardError::closed,
-                      .unprivileged = true});
+        RunResult result = run_tool(scratch.path(), {.arguments = {"ab.x"},
+                                                     .input_from = input,
+                                                     .errors_to = StandardError::closed,
+                                                     .unprivileged = true});
         EXPECT_EQ(k_announced_ab, result.output);
         EXPECT_EQ(1, result.status);
         // Readable again, for a test run as the listing's owner.
