@@ -13,8 +13,6 @@
 namespace tolvane_test {
 namespace {
 
-const std::string k_announced_ab = "Result will be stored in ab.fr\r\n";
-
 void make_directory(const ScratchDirectory& scratch, const std::string& name, mode_t mode = 0755) {
     mkdir((scratch / name).c_str(), mode);
     chmod((scratch / name).c_str(), mode);
@@ -25,7 +23,7 @@ TEST(Failures, OpensThatAreRefused) {
         {"listing may not be created",
          [](auto& s) { make_directory(s, "ro", 0555); },
          {.arguments = {"ro/ab.x"}, .unprivileged = true},
-         "Result will be stored in ro/ab.fr\r\n",
+         announced("ro/ab"),
          open_report("19", "6414", "ro/ab.lst"),
          1,
          {{"ro", "<dir>"}}},
@@ -57,7 +55,7 @@ TEST(Failures, OpensThatAreRefused) {
         {"directory is a loop of links",
          [](auto& s) { s.link("d", "d"); },
          {.arguments = {"d/ab.x"}},
-         "Result will be stored in d/ab.fr\r\n",
+         announced("d/ab"),
          open_report("19", "6412", "d/ab.lst"),
          1,
          {{"d", "-> d"}}},
@@ -165,7 +163,7 @@ TEST(Failures, ResultWritesThatAreRefused) {
         {"exactly one block on a full device goes out at the end",
          full_result(one_block),
          {.arguments = {"ab.x"}},
-         "Result will be stored in ab.fr\r\nOk.\r\n\r\n",
+         done("ab"),
          report("29", "6422", ": CLOSE(ab.fr)"),
          1,
          {{"ab.lst", one_block}, {"ab.fr", "-> /dev/full"}}},
@@ -179,7 +177,7 @@ TEST(Failures, ResultWritesThatAreRefused) {
         {"file size limit",
          with_files({{"ab.lst", under_a_block}}),
          {.arguments = {"ab.x"}, .file_size_limit = 500},
-         "Result will be stored in ab.fr\r\nOk.\r\n\r\n",
+         done("ab"),
          report("29", "6422", ": CLOSE(ab.fr)"),
          1,
          {{"ab.lst", under_a_block}, {"ab.fr", records_of(80).substr(0, 500)}}},
@@ -207,7 +205,7 @@ TEST(Failures, ResultWritesThatAreRefused) {
         {"full device at the end",
          full_result(small),
          {.arguments = {"ab.x"}},
-         "Result will be stored in ab.fr\r\nOk.\r\n\r\n",
+         done("ab"),
          report("29", "6422", ": CLOSE(ab.fr)"),
          1,
          {{"ab.lst", small}, {"ab.fr", "-> /dev/full"}}},
@@ -231,27 +229,26 @@ TEST(Failures, ResultWritesThatAreRefused) {
 
 // Permission bits that leave the run something it may do: it succeeds.
 TEST(Failures, RestrictedFilesThatStillServe) {
-    const std::string done = "Result will be stored in ab.fr\r\nOk.\r\n\r\n";
     const std::string old_result = "old result, longer than the new one\r\n";
     const RunCase cases[] = {
         {"read-only result without selected lines",
          restricted({{"ab.lst", "no source lines\r\n"}, {"ab.fr", old_result}}, "ab.fr", 0444),
          {.arguments = {"ab.x"}, .unprivileged = true},
-         done,
+         done("ab"),
          "",
          0,
          {{"ab.lst", "no source lines\r\n"}, {"ab.fr", old_result}}},
         {"write-only result is cut and written",
          restricted({{"ab.lst", "     1  new\r\n"}, {"ab.fr", old_result}}, "ab.fr", 0200),
          {.arguments = {"ab.x"}, .unprivileged = true},
-         done,
+         done("ab"),
          "",
          0,
          {{"ab.lst", "     1  new\r\n"}, {"ab.fr", "new\r\n"}}},
         {"read-only listing",
          restricted({{"ab.lst", "     1  x\r\n"}}, "ab.lst", 0444),
          {.arguments = {"ab.x"}, .unprivileged = true},
-         done,
+         done("ab"),
          "",
          0,
          {{"ab.lst", "     1  x\r\n"}, {"ab.fr", "x\r\n"}}},

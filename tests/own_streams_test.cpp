@@ -19,7 +19,6 @@ namespace tolvane_test {
 namespace {
 
 const std::string k_listing = "\fPAGE 1\r\n     1  hello\r\n     2  world\r\n";
-const std::string k_announced_ab = "Result will be stored in ab.fr\r\n";
 
 // Records written into the tool's own input pipe are lost (and a writer
 // of the input that never ends would keep the run waiting); records in
@@ -155,7 +154,7 @@ TEST(OwnStreams, ListingThatStandardOutputIsAppendedToIsRead) {
                                                  .output_path = scratch / "ab.lst"});
     EXPECT_EQ("", result.errors);
     EXPECT_EQ(0, result.status);
-    EXPECT_EQ(escaped(k_listing + k_announced_ab + "Ok.\r\n\r\n"), escaped(scratch.read("ab.lst")));
+    EXPECT_EQ(escaped(k_listing + done("ab")), escaped(scratch.read("ab.lst")));
     EXPECT_EQ("hello\r\nworld\r\n", scratch.read("ab.fr"));
 }
 
@@ -181,8 +180,7 @@ TEST(OwnStreams, SocketAsStandardInput) {
                                                  .timeout_seconds = 5});
     EXPECT_EQ("", result.errors);
     EXPECT_EQ(0, result.status);
-    EXPECT_EQ(escaped("Result will be stored in con.fr\r\nhello\r\nworld\r\nOk.\r\n\r\n"),
-              escaped(result.output));
+    EXPECT_EQ(escaped(announced("con") + "hello\r\nworld\r\n" + k_ok), escaped(result.output));
     EXPECT_TRUE(scratch.contents().empty());
 }
 

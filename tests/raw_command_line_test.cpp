@@ -13,15 +13,6 @@ namespace tolvane_test {
 namespace {
 
 const std::string k_listing = "\fPAGE 1\r\n     1  x\r\n";
-const std::string k_usage = "tolvane needs one argument: name of file without extension\r\n";
-
-std::string announced(const std::string& stem) {
-    return "Result will be stored in " + stem + ".fr\r\n";
-}
-
-std::string done(const std::string& stem) {
-    return announced(stem) + "Ok.\r\n\r\n";
-}
 
 struct Case {
     std::string text;  // what follows the program's name

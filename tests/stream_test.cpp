@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "escaping.h"
+#include "reports.h"
 #include "run_tool.h"
 
 namespace tolvane_test {
@@ -19,7 +20,6 @@ namespace {
 
 const std::string k_listing = "\fPAGE 1\r\n     1  hello\r\n     2  world\r\n";
 const std::string k_records = "hello\r\nworld\r\n";
-const std::string k_done = "Result will be stored in ab.fr\r\nOk.\r\n\r\n";
 
 /// Writes `bytes` into the FIFO at `path` once a reader has opened it.
 std::thread write_fifo_later(const std::string& path, const std::string& bytes) {
@@ -58,7 +58,7 @@ TEST(Streams, ListingFromAFifoOrAPipeEndsWithItsWriter) {
         std::thread writer = write_fifo_later(scratch / "ab.lst", k_listing);
         RunResult result = run_tool(scratch.path(), {.arguments = {"ab.x"}, .timeout_seconds = 5});
         writer.join();
-        EXPECT_EQ(escaped(k_done), escaped(result.output));
+        EXPECT_EQ(escaped(done("ab")), escaped(result.output));
         EXPECT_EQ("", result.errors);
         EXPECT_EQ(0, result.status);
         EXPECT_EQ(escaped(k_records), escaped(scratch.read("ab.fr")));
@@ -71,7 +71,7 @@ TEST(Streams, ListingFromAFifoOrAPipeEndsWithItsWriter) {
                                                      .input = k_listing,
                                                      .input_from = StandardInput::pipe,
                                                      .timeout_seconds = 5});
-        EXPECT_EQ(escaped(k_done), escaped(result.output));
+        EXPECT_EQ(escaped(done("ab")), escaped(result.output));
         EXPECT_EQ("", result.errors);
         EXPECT_EQ(0, result.status);
         EXPECT_EQ(escaped(k_records), escaped(scratch.read("ab.fr")));
@@ -86,7 +86,7 @@ TEST(Streams, ResultFifoWaitsForItsReaderAndIsNotCut) {
     std::thread reader = read_fifo_later(scratch / "ab.fr", received);
     RunResult result = run_tool(scratch.path(), {.arguments = {"ab.x"}, .timeout_seconds = 5});
     reader.join();
-    EXPECT_EQ(escaped(k_done), escaped(result.output));
+    EXPECT_EQ(escaped(done("ab")), escaped(result.output));
     EXPECT_EQ("", result.errors);
     EXPECT_EQ(0, result.status);
     EXPECT_EQ(escaped(k_records), escaped(received));
@@ -101,10 +101,10 @@ TEST(Streams, StandardOutputInTheResultFileIsRefused) {
                                                      .output_to = StandardOutput::to_path,
                                                      .output_path = scratch / "ab.fr"});
         EXPECT_EQ(1, result.status);
-        const std::string refused = "\r\ntolvane(20) : run-time error F6413: OPEN(ab.fr)\r\n- ";
-        EXPECT_EQ(escaped(refused), escaped(result.errors.substr(0, refused.size())));
+        EXPECT_EQ(escaped(open_report("20", "6413", "ab.fr")),
+                  escaped(without_reasons(result.errors)));
         // Only the console lines reached the file: no record, no hole.
-        EXPECT_EQ("Result will be stored in ab.fr\r\n", scratch.read("ab.fr"));
+        EXPECT_EQ(escaped(k_announced_ab), escaped(scratch.read("ab.fr")));
         EXPECT_EQ(k_listing, scratch.read("ab.lst"));
     }
     {
@@ -127,7 +127,7 @@ TEST(Streams, NonBlockingStandardStreamsAreWaitedOn) {
     std::string lines;
     for (int i = 0; i < 8000; ++i) {
         listing += "     1  line " + std::to_string(i) + " of the listing\n";
-        lines += "\r\nine " + std::to_string(i) + " of the listing";
+        lines += "ine " + std::to_string(i) + " of the listing\r\n";
     }
     ScratchDirectory scratch;
     RunResult result = run_tool(scratch.path(), {.arguments = {"con.x"},
@@ -137,7 +137,7 @@ TEST(Streams, NonBlockingStandardStreamsAreWaitedOn) {
                                                  .timeout_seconds = 10});
     EXPECT_EQ("", result.errors);
     EXPECT_EQ(0, result.status);
-    EXPECT_EQ("Result will be stored in con.fr" + lines + "\r\nOk.\r\n\r\n", result.output);
+    EXPECT_EQ(announced("con") + lines + k_ok, result.output);
 }
 
 TEST(Streams, ReportWithoutStandardErrorOrDeviceFilesHarmsNoFile) {
@@ -154,7 +154,7 @@ TEST(Streams, ReportWithoutStandardErrorOrDeviceFilesHarmsNoFile) {
                                                  .unprivileged = true,
                                                  .without_device_files = true});
     if (result.status == k_setup_refused) GTEST_SKIP() << "setup refused: " << result.setup_refusal;
-    EXPECT_EQ("Result will be stored in ab.fr\r\n", result.output);
+    EXPECT_EQ(k_announced_ab, result.output);
     EXPECT_EQ(1, result.status);
     EXPECT_EQ(escaped(k_listing), escaped(scratch.read("ab.lst")));
 }

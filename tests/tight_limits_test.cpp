@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "escaping.h"
 #include "reports.h"
@@ -14,15 +15,6 @@
 
 namespace tolvane_test {
 namespace {
-
-const std::string k_announced_ab = "Result will be stored in ab.fr\r\n";
-
-/// A report with its reason, as the tool words it.
-std::string worded_report(const std::string& statement, const std::string& number,
-                          const std::string& frame, const std::string& reason) {
-    return "\r\ntolvane(" + statement + ") : run-time error F" + number + frame + "\r\n- " +
-           reason + "\r\n";
-}
 
 // Started without standard input, an open gets handle 0 and must move it
 // above 2. Under a limit of 3 or 4 handles no number above is left: the
@@ -94,10 +86,11 @@ TEST(TightLimits, CreationOnAFullDevice) {
         run_tool(scratch.path(), {.arguments = {"ab.x"}, .fresh_file_system = "nr_inodes=1"});
     if (result.status == k_setup_refused) GTEST_SKIP() << "setup refused: " << result.setup_refusal;
     EXPECT_EQ(k_announced_ab, result.output);
-    EXPECT_EQ(escaped(worded_report("19", "6412", ": OPEN(ab.lst)",
-                                    "the system rejects the name or the open, for instance as "
-                                    "invalid or for want of room")),
-              escaped(result.errors));
+    EXPECT_EQ(escaped(open_report("19", "6412", "ab.lst")),
+              escaped(without_reasons(result.errors)));
+    EXPECT_EQ(std::vector<std::string>{"the system rejects the name or the open, for instance as "
+                                       "invalid or for want of room"},
+              reasons(result.errors));
     EXPECT_EQ(1, result.status);
 }
 
@@ -108,11 +101,12 @@ TEST(TightLimits, FileSizeLimitIsNamedInTheReport) {
     ScratchDirectory scratch;
     scratch.write("ab.lst", listing);
     RunResult result = run_tool(scratch.path(), {.arguments = {"ab.x"}, .file_size_limit = 500});
-    EXPECT_EQ(k_announced_ab + "Ok.\r\n\r\n", result.output);
-    EXPECT_EQ(escaped(worded_report("29", "6422", ": CLOSE(ab.fr)",
-                                    "no room for the data: the device is full, or a quota or a "
-                                    "file-size limit is reached")),
-              escaped(result.errors));
+    EXPECT_EQ(done("ab"), result.output);
+    EXPECT_EQ(escaped(report("29", "6422", ": CLOSE(ab.fr)")),
+              escaped(without_reasons(result.errors)));
+    EXPECT_EQ(std::vector<std::string>{"no room for the data: the device is full, or a quota or a "
+                                       "file-size limit is reached"},
+              reasons(result.errors));
     EXPECT_EQ(1, result.status);
     EXPECT_EQ(500u, scratch.read("ab.fr").size());
 }
