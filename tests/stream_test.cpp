@@ -7,10 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <string>
 #include <thread>
 
+#include "child_process.h"
 #include "escaping.h"
 #include "reports.h"
 #include "run_tool.h"
@@ -21,12 +23,20 @@ namespace {
 const std::string k_listing = "\fPAGE 1\r\n     1  hello\r\n     2  world\r\n";
 const std::string k_records = "hello\r\nworld\r\n";
 
-/// Writes `bytes` into the FIFO at `path` once a reader has opened it.
+/// Writes `bytes` into the FIFO at `path` once a reader has opened it,
+/// after a pause; gives up when none has within a few seconds, so that a
+/// tool that never opens the FIFO leaves no writer waiting for ever.
 std::thread write_fifo_later(const std::string& path, const std::string& bytes) {
     return std::thread([path, bytes] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        int fd = open(path.c_str(), O_WRONLY);
-        if (fd < 0) return;
+        const Deadline deadline = deadline_in(5);
+        int fd = -1;
+        // Without a reader, a writer's open that does not wait fails (ENXIO).
+        while ((fd = open(path.c_str(), O_WRONLY | O_NONBLOCK)) < 0) {
+            if (errno != ENXIO || milliseconds_left(deadline) == 0) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        fcntl(fd, F_SETFL, 0);
         if (write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
             ADD_FAILURE() << "short write into " << path;
         }
