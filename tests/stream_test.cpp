@@ -60,27 +60,35 @@ std::thread read_fifo_later(const std::string& path, std::string& bytes) {
     });
 }
 
+/// Where a listing that is no regular file reads from.
+enum class ListingStream {
+    fifo,                // a FIFO, which another program writes into
+    link_to_input_pipe,  // a link to standard input, which is a pipe
+};
+
 TEST(Streams, ListingFromAFifoOrAPipeEndsWithItsWriter) {
-    {
-        SCOPED_TRACE("listing is a FIFO with a writer");
+    const struct {
+        std::string name;
+        ListingStream listing;
+    } cases[] = {
+        {"listing is a FIFO with a writer", ListingStream::fifo},
+        {"listing is a link to standard input, a pipe", ListingStream::link_to_input_pipe},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         ScratchDirectory scratch;
-        mkfifo((scratch / "ab.lst").c_str(), 0644);
-        std::thread writer = write_fifo_later(scratch / "ab.lst", k_listing);
-        RunResult result = run_tool(scratch.path(), {.arguments = {"ab.x"}, .timeout_seconds = 5});
-        writer.join();
-        EXPECT_EQ(escaped(done("ab")), escaped(result.output));
-        EXPECT_EQ("", result.errors);
-        EXPECT_EQ(0, result.status);
-        EXPECT_EQ(escaped(k_records), escaped(scratch.read("ab.fr")));
-    }
-    {
-        SCOPED_TRACE("listing is a link to standard input, a pipe");
-        ScratchDirectory scratch;
-        scratch.link("/dev/stdin", "ab.lst");
-        RunResult result = run_tool(scratch.path(), {.arguments = {"ab.x"},
-                                                     .input = k_listing,
-                                                     .input_from = StandardInput::pipe,
-                                                     .timeout_seconds = 5});
+        RunOptions options{.arguments = {"ab.x"}, .timeout_seconds = 5};
+        std::thread writer;
+        if (c.listing == ListingStream::fifo) {
+            ASSERT_EQ(0, mkfifo((scratch / "ab.lst").c_str(), 0644));
+            writer = write_fifo_later(scratch / "ab.lst", k_listing);
+        } else {
+            scratch.link("/dev/stdin", "ab.lst");
+            options.input = k_listing;
+            options.input_from = StandardInput::pipe;
+        }
+        RunResult result = run_tool(scratch.path(), options);
+        if (writer.joinable()) writer.join();
         EXPECT_EQ(escaped(done("ab")), escaped(result.output));
         EXPECT_EQ("", result.errors);
         EXPECT_EQ(0, result.status);
