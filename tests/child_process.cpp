@@ -1,5 +1,6 @@
-// Waiting for a child with a time limit: a tool that hangs fails its test
-// instead of stopping the whole run.
+// Starting a child with the signals a shell would give it, and waiting for
+// it with a time limit: a tool that hangs fails its test instead of
+// stopping the whole run.
 #include "child_process.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,18 @@ int milliseconds_left(Deadline deadline) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+}
+
+void reset_signals() {
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    // SIGKILL, SIGSTOP and the signals the C library keeps for itself
+    // refuse a new disposition; they have theirs already.
+    for (int signal = 1; signal < NSIG; ++signal) sigaction(signal, &action, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
 int wait_or_kill(pid_t child, Deadline deadline) {

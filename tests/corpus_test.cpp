@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "listing/each_scan_variant.h"
+#include "reports.h"
 #include "run_tool.h"
 
 namespace tolvane_test {
@@ -47,7 +48,7 @@ TEST_P(Corpus, EveryListingConvertsToItsExpectedResult) {
             scratch.path(),
             RunOptions{.arguments = {name + ".x"},
                        .scan_variant = std::string(tolvane::scan_variant_name(variant()))});
-        EXPECT_EQ("Result will be stored in " + name + ".fr\r\nOk.\r\n\r\n", result.output);
+        EXPECT_EQ(done(name), result.output);
         EXPECT_EQ("", result.errors);
         EXPECT_EQ(0, result.status);
         std::string actual = scratch.read(name + ".fr");

@@ -4,17 +4,13 @@
 
 #include <string>
 
+#include "escaping.h"
+#include "reports.h"
 #include "run_cases.h"
 #include "run_tool.h"
 
 namespace tolvane_test {
 namespace {
-
-const std::string k_usage = "tolvane needs one argument: name of file without extension\r\n";
-
-std::string done(const std::string& stem) {
-    return "Result will be stored in " + stem + ".fr\r\nOk.\r\n\r\n";
-}
 
 TEST(EndToEnd, CompleteRuns) {
     const std::string listing =

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <map>
 #include <string>
 
 #include "reports.h"
@@ -14,15 +13,9 @@
 namespace tolvane_test {
 namespace {
 
-const std::string k_announced_ab = "Result will be stored in ab.fr\r\n";
-
 void make_directory(const ScratchDirectory& scratch, const std::string& name, mode_t mode = 0755) {
     mkdir((scratch / name).c_str(), mode);
     chmod((scratch / name).c_str(), mode);
-}
-
-void link_to(const ScratchDirectory& scratch, const std::string& target, const std::string& name) {
-    if (symlink(target.c_str(), (scratch / name).c_str()) != 0) ADD_FAILURE() << "symlink " << name;
 }
 
 TEST(Failures, OpensThatAreRefused) {
@@ -30,13 +23,13 @@ TEST(Failures, OpensThatAreRefused) {
         {"listing may not be created",
          [](auto& s) { make_directory(s, "ro", 0555); },
          {.arguments = {"ro/ab.x"}, .unprivileged = true},
-         "Result will be stored in ro/ab.fr\r\n",
+         announced("ro/ab"),
          open_report("19", "6414", "ro/ab.lst"),
          1,
          {{"ro", "<dir>"}}},
         // Names that lead nowhere: no file is ever created through a link.
         {"listing is a link to no file",
-         [](auto& s) { link_to(s, "missing", "ab.lst"); },
+         [](auto& s) { s.link("missing", "ab.lst"); },
          {.arguments = {"ab.x"}},
          k_announced_ab,
          open_report("19", "6416", "ab.lst"),
@@ -45,7 +38,7 @@ TEST(Failures, OpensThatAreRefused) {
         {"result is a link to no file",
          [](auto& s) {
              s.write("ab.lst", "     1  x\r\n");
-             link_to(s, "missing", "ab.fr");
+             s.link("missing", "ab.fr");
          },
          {.arguments = {"ab.x"}},
          k_announced_ab,
@@ -53,16 +46,16 @@ TEST(Failures, OpensThatAreRefused) {
          1,
          {{"ab.lst", "     1  x\r\n"}, {"ab.fr", "-> missing"}}},
         {"listing is a loop of links",
-         [](auto& s) { link_to(s, "ab.lst", "ab.lst"); },
+         [](auto& s) { s.link("ab.lst", "ab.lst"); },
          {.arguments = {"ab.x"}},
          k_announced_ab,
          open_report("19", "6412", "ab.lst"),
          1,
          {{"ab.lst", "-> ab.lst"}}},
         {"directory is a loop of links",
-         [](auto& s) { link_to(s, "d", "d"); },
+         [](auto& s) { s.link("d", "d"); },
          {.arguments = {"d/ab.x"}},
-         "Result will be stored in d/ab.fr\r\n",
+         announced("d/ab"),
          open_report("19", "6412", "d/ab.lst"),
          1,
          {{"d", "-> d"}}},
@@ -99,7 +92,7 @@ TEST(Failures, NoFreeHandle) {
 TEST(Failures, ReadAndAnnouncementWrites) {
     const RunCase cases[] = {
         {"listing read fails",
-         [](auto& s) { symlink("/proc/self/mem", (s / "ab.lst").c_str()); },
+         [](auto& s) { s.link("/proc/self/mem", "ab.lst"); },
          {.arguments = {"ab.x"}},
          k_announced_ab,
          report("22", "6500", ": READ(ab.lst)"),
@@ -127,7 +120,7 @@ std::string records_of(int selected_lines) {
 /// `mode` and, when the tests run as root, to the unprivileged user the
 /// tool runs as, so that its bits, not its owner, decide what the tool may
 /// do with it.
-auto restricted(const Files& files, const std::string& name, mode_t mode) {
+auto restricted(const DirectoryContents& files, const std::string& name, mode_t mode) {
     return [files, name, mode](const ScratchDirectory& s) {
         with_files(files)(s);
         if (chmod((s / name).c_str(), mode) != 0) ADD_FAILURE() << "chmod " << name;
@@ -152,17 +145,16 @@ TEST(Failures, ResultWritesThatAreRefused) {
     auto full_result = [](const std::string& listing) {
         return [listing](const ScratchDirectory& s) {
             s.write("ab.lst", listing);
-            symlink("/dev/full", (s / "ab.fr").c_str());
+            s.link("/dev/full", "ab.fr");
         };
     };
-    auto linked_result = [](bool hard) {
-        return [hard](const ScratchDirectory& s) {
-            s.write("ab.lst", "     1  keep me\r\n");
-            if (hard)
-                link((s / "ab.lst").c_str(), (s / "ab.fr").c_str());
-            else
-                symlink("ab.lst", (s / "ab.fr").c_str());
-        };
+    auto result_linked_to_listing = [](const ScratchDirectory& s) {
+        s.write("ab.lst", "     1  keep me\r\n");
+        s.link("ab.lst", "ab.fr");
+    };
+    auto result_hard_linked_to_listing = [](const ScratchDirectory& s) {
+        s.write("ab.lst", "     1  keep me\r\n");
+        if (link((s / "ab.lst").c_str(), (s / "ab.fr").c_str()) != 0) ADD_FAILURE() << "link ab.fr";
     };
     // 85 records of 12 bytes and one of 4 or 5: exactly one block, or one byte more.
     const std::string one_block = listing_of(85) + "     1  ab\r\n";
@@ -171,7 +163,7 @@ TEST(Failures, ResultWritesThatAreRefused) {
         {"exactly one block on a full device goes out at the end",
          full_result(one_block),
          {.arguments = {"ab.x"}},
-         "Result will be stored in ab.fr\r\nOk.\r\n\r\n",
+         done("ab"),
          report("29", "6422", ": CLOSE(ab.fr)"),
          1,
          {{"ab.lst", one_block}, {"ab.fr", "-> /dev/full"}}},
@@ -185,7 +177,7 @@ TEST(Failures, ResultWritesThatAreRefused) {
         {"file size limit",
          with_files({{"ab.lst", under_a_block}}),
          {.arguments = {"ab.x"}, .file_size_limit = 500},
-         "Result will be stored in ab.fr\r\nOk.\r\n\r\n",
+         done("ab"),
          report("29", "6422", ": CLOSE(ab.fr)"),
          1,
          {{"ab.lst", under_a_block}, {"ab.fr", records_of(80).substr(0, 500)}}},
@@ -213,19 +205,19 @@ TEST(Failures, ResultWritesThatAreRefused) {
         {"full device at the end",
          full_result(small),
          {.arguments = {"ab.x"}},
-         "Result will be stored in ab.fr\r\nOk.\r\n\r\n",
+         done("ab"),
          report("29", "6422", ": CLOSE(ab.fr)"),
          1,
          {{"ab.lst", small}, {"ab.fr", "-> /dev/full"}}},
         {"result is a link to the listing",
-         linked_result(false),
+         result_linked_to_listing,
          {.arguments = {"ab.x"}},
          k_announced_ab,
          open_report("20", "6413", "ab.fr"),
          1,
          {{"ab.lst", "     1  keep me\r\n"}, {"ab.fr", "-> ab.lst"}}},
         {"result is a hard link to the listing",
-         linked_result(true),
+         result_hard_linked_to_listing,
          {.arguments = {"ab.x"}},
          k_announced_ab,
          open_report("20", "6413", "ab.fr"),
@@ -237,27 +229,26 @@ TEST(Failures, ResultWritesThatAreRefused) {
 
 // Permission bits that leave the run something it may do: it succeeds.
 TEST(Failures, RestrictedFilesThatStillServe) {
-    const std::string done = "Result will be stored in ab.fr\r\nOk.\r\n\r\n";
     const std::string old_result = "old result, longer than the new one\r\n";
     const RunCase cases[] = {
         {"read-only result without selected lines",
          restricted({{"ab.lst", "no source lines\r\n"}, {"ab.fr", old_result}}, "ab.fr", 0444),
          {.arguments = {"ab.x"}, .unprivileged = true},
-         done,
+         done("ab"),
          "",
          0,
          {{"ab.lst", "no source lines\r\n"}, {"ab.fr", old_result}}},
         {"write-only result is cut and written",
          restricted({{"ab.lst", "     1  new\r\n"}, {"ab.fr", old_result}}, "ab.fr", 0200),
          {.arguments = {"ab.x"}, .unprivileged = true},
-         done,
+         done("ab"),
          "",
          0,
          {{"ab.lst", "     1  new\r\n"}, {"ab.fr", "new\r\n"}}},
         {"read-only listing",
          restricted({{"ab.lst", "     1  x\r\n"}}, "ab.lst", 0444),
          {.arguments = {"ab.x"}, .unprivileged = true},
-         done,
+         done("ab"),
          "",
          0,
          {{"ab.lst", "     1  x\r\n"}, {"ab.fr", "x\r\n"}}},

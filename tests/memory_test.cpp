@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "escaping.h"
 #include "run_tool.h"
 
 namespace tolvane_test {

@@ -12,14 +12,12 @@
 namespace tolvane_test {
 namespace {
 
-const std::string k_announced_ab = "Result will be stored in ab.fr\r\n";
-
 TEST(OpenFailures, NamesThatLeadNowhereOrToADirectory) {
     const RunCase cases[] = {
         {"missing directory",
          nullptr,
          {.arguments = {"no/abc.x"}},
-         "Result will be stored in no/abc.fr\r\n",
+         announced("no/abc"),
          open_report("19", "6416", "no/abc.lst"),
          1,
          {}},
@@ -40,7 +38,7 @@ TEST(OpenFailures, NamesThatLeadNowhereOrToADirectory) {
         {"file where a directory should be",
          [](auto& s) { s.write("x", ""); },
          {.arguments = {"x/ab.x"}},
-         "Result will be stored in x/ab.fr\r\n",
+         announced("x/ab"),
          open_report("19", "6416", "x/ab.lst"),
          1,
          {{"x", ""}}},
@@ -79,7 +77,8 @@ TEST(OpenFailures, ReportWithStandardErrorClosedHarmsNoFile) {
     ScratchDirectory scratch;
     scratch.write("ab.lst", "     1  x\r\n");
     scratch.make_directory("ab.fr");
-    RunResult result = run_tool(scratch.path(), {.arguments = {"ab.x"}, .errors_closed = true});
+    RunResult result =
+        run_tool(scratch.path(), {.arguments = {"ab.x"}, .errors_to = StandardError::closed});
     EXPECT_EQ(k_announced_ab, result.output);
     EXPECT_EQ(1, result.status);
     EXPECT_EQ("     1  x\r\n", scratch.read("ab.lst"));

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "escaping.h"
 #include "reports.h"
 #include "run_cases.h"
 #include "run_tool.h"
@@ -18,11 +19,6 @@ namespace tolvane_test {
 namespace {
 
 const std::string k_listing = "\fPAGE 1\r\n     1  hello\r\n     2  world\r\n";
-const std::string k_announced_ab = "Result will be stored in ab.fr\r\n";
-
-void link_to(const ScratchDirectory& scratch, const std::string& target, const std::string& name) {
-    if (symlink(target.c_str(), (scratch / name).c_str()) != 0) ADD_FAILURE() << "symlink " << name;
-}
 
 // Records written into the tool's own input pipe are lost (and a writer
 // of the input that never ends would keep the run waiting); records in
@@ -32,7 +28,7 @@ TEST(OwnStreams, ResultThatIsAPipeOfTheToolIsRefused) {
     auto with_result_linked_to = [](const std::string& target) {
         return [target](const ScratchDirectory& s) {
             s.write("ab.lst", k_listing);
-            link_to(s, target, "ab.fr");
+            s.link(target, "ab.fr");
         };
     };
     const RunCase cases[] = {
@@ -66,7 +62,7 @@ TEST(OwnStreams, ResultThatIsAPipeOfTheToolIsRefused) {
 // as always: the null device gives no line.
 TEST(OwnStreams, ListingThatIsAnOutputPipeOfTheToolIsRefused) {
     auto with_listing_linked_to = [](const std::string& target) {
-        return [target](const ScratchDirectory& s) { link_to(s, target, "ab.lst"); };
+        return [target](const ScratchDirectory& s) { s.link(target, "ab.lst"); };
     };
     const RunCase cases[] = {
         {"listing is standard output, a pipe",
@@ -103,7 +99,7 @@ TEST(OwnStreams, ListingThatIsTheFifoStandardOutputWritesIntoIsRefused) {
     ScratchDirectory scratch;
     const std::string fifo = scratch / "p";
     ASSERT_EQ(0, mkfifo(fifo.c_str(), 0644));
-    link_to(scratch, "p", "ab.lst");
+    scratch.link("p", "ab.lst");
     // The reader at the other end, as `cat p > out &` would be.
     std::string received;
     std::thread reader([&fifo, &received] {
@@ -158,7 +154,7 @@ TEST(OwnStreams, ListingThatStandardOutputIsAppendedToIsRead) {
                                                  .output_path = scratch / "ab.lst"});
     EXPECT_EQ("", result.errors);
     EXPECT_EQ(0, result.status);
-    EXPECT_EQ(escaped(k_listing + k_announced_ab + "Ok.\r\n\r\n"), escaped(scratch.read("ab.lst")));
+    EXPECT_EQ(escaped(k_listing + done("ab")), escaped(scratch.read("ab.lst")));
     EXPECT_EQ("hello\r\nworld\r\n", scratch.read("ab.fr"));
 }
 
@@ -167,7 +163,7 @@ TEST(OwnStreams, ListingThatStandardOutputIsAppendedToIsRead) {
 // socket as it reads any standard input.
 TEST(OwnStreams, SocketAsStandardInput) {
     check_run({"listing is a link to standard input, a socket",
-               [](const ScratchDirectory& s) { link_to(s, "/dev/stdin", "ab.lst"); },
+               [](const ScratchDirectory& s) { s.link("/dev/stdin", "ab.lst"); },
                {.arguments = {"ab.x"},
                 .input = k_listing,
                 .input_from = StandardInput::socket,
@@ -184,8 +180,7 @@ TEST(OwnStreams, SocketAsStandardInput) {
                                                  .timeout_seconds = 5});
     EXPECT_EQ("", result.errors);
     EXPECT_EQ(0, result.status);
-    EXPECT_EQ(escaped("Result will be stored in con.fr\r\nhello\r\nworld\r\nOk.\r\n\r\n"),
-              escaped(result.output));
+    EXPECT_EQ(escaped(announced("con") + "hello\r\nworld\r\n" + k_ok), escaped(result.output));
     EXPECT_TRUE(scratch.contents().empty());
 }
 

@@ -7,10 +7,10 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <map>
 #include <string>
 #include <thread>
 
+#include "escaping.h"
 #include "reports.h"
 #include "run_tool.h"
 
@@ -22,10 +22,10 @@ namespace {
 TEST(PosixNames, DoubleQuoteTakenVerbatim) {
     ScratchDirectory scratch;
     RunResult result = run_tool(scratch.path(), RunOptions{.arguments = {"a\"b.x"}});
-    EXPECT_EQ(escaped("Result will be stored in a\"b.fr\r\nOk.\r\n\r\n"), escaped(result.output));
+    EXPECT_EQ(escaped(done("a\"b")), escaped(result.output));
     EXPECT_EQ("", result.errors);
     EXPECT_EQ(0, result.status);
-    std::map<std::string, std::string> expected{{"a\"b.lst", ""}, {"a\"b.fr", ""}};
+    DirectoryContents expected{{"a\"b.lst", ""}, {"a\"b.fr", ""}};
     EXPECT_EQ(expected, scratch.contents());
 }
 
@@ -85,7 +85,7 @@ TEST(PosixNames, ResultNameThatAnotherProgramCreatesAndRemovesLosesNoRecord) {
         if (result.status == 0) {
             ++written;
             ASSERT_EQ("", result.errors) << "run " << run;
-            ASSERT_EQ("Result will be stored in ab.fr\r\nOk.\r\n\r\n", result.output);
+            ASSERT_EQ(done("ab"), result.output);
         } else {
             ASSERT_EQ(1, result.status) << "run " << run;
             // F6415 where the other program's file got in the way, or the

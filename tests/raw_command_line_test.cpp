@@ -3,33 +3,22 @@
 // the name field shows in the announcement, the reports and the files.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 
+#include "escaping.h"
 #include "reports.h"
 #include "run_tool.h"
 
 namespace tolvane_test {
 namespace {
 
-using Files = std::map<std::string, std::string>;
-
 const std::string k_listing = "\fPAGE 1\r\n     1  x\r\n";
-const std::string k_usage = "tolvane needs one argument: name of file without extension\r\n";
-
-std::string announced(const std::string& stem) {
-    return "Result will be stored in " + stem + ".fr\r\n";
-}
-
-std::string done(const std::string& stem) {
-    return announced(stem) + "Ok.\r\n\r\n";
-}
 
 struct Case {
     std::string text;  // what follows the program's name
     std::string output;
-    std::string errors;  // as without_reasons gives it
-    Files created;       // besides ab.lst, which every run starts with
+    std::string errors;         // as without_reasons gives it
+    DirectoryContents created;  // besides ab.lst, which every run starts with
 };
 
 /// The run's end: 0 after a stop message, 1 after a report.
@@ -37,7 +26,7 @@ int status_of(const Case& c) {
     return c.errors.empty() ? 0 : 1;
 }
 
-const Files k_ab_result = {{"ab.fr", "x\r\n"}};
+const DirectoryContents k_ab_result = {{"ab.fr", "x\r\n"}};
 
 // Every case runs with the program's name quoted (holding a blank, so that
 // a name cut at its first blank would leave a stray argument) and plain.
@@ -91,7 +80,7 @@ TEST(RawCommandLine, CutIntoArgumentsByTheQuotingRules) {
             EXPECT_EQ(escaped(c.output), escaped(result.output));
             EXPECT_EQ(escaped(c.errors), escaped(without_reasons(result.errors)));
             EXPECT_EQ(status_of(c), result.status);
-            Files expected = c.created;
+            DirectoryContents expected = c.created;
             expected.emplace("ab.lst", k_listing);
             EXPECT_EQ(expected, scratch.contents());
         }

@@ -2,21 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include "escaping.h"
 #include "reports.h"
 
 namespace tolvane_test {
 namespace {
 
 /// `files` with their names and bytes escaped, so that a difference shows in print.
-Files escaped_files(const Files& files) {
-    Files shown;
+DirectoryContents escaped_files(const DirectoryContents& files) {
+    DirectoryContents shown;
     for (const auto& [name, bytes] : files) shown[escaped(name)] = escaped(bytes);
     return shown;
 }
 
 }  // namespace
 
-Setup with_files(const Files& files) {
+Setup with_files(const DirectoryContents& files) {
     return [files](const ScratchDirectory& scratch) {
         for (const auto& [name, bytes] : files) scratch.write(name, bytes);
     };

@@ -1,21 +1,17 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <string>
 
 #include "run_tool.h"
 
 namespace tolvane_test {
 
-/// File names with their bytes, as ScratchDirectory::contents gives them.
-using Files = std::map<std::string, std::string>;
-
 /// What a scratch directory is given before the run.
 using Setup = std::function<void(const ScratchDirectory&)>;
 
-/// A setup that only writes `files`.
-Setup with_files(const Files& files);
+/// A setup that only writes `files`, each name with its bytes.
+Setup with_files(const DirectoryContents& files);
 
 /// One whole run of the tool, a line of a table: what the scratch
 /// directory starts with, how the tool is started, and everything the run
@@ -27,7 +23,7 @@ struct RunCase {
     std::string output;
     std::string errors;  // as without_reasons gives it
     int status;
-    Files after;  // every entry of the directory afterwards
+    DirectoryContents after;  // every entry of the directory afterwards
 };
 
 /// Runs the case in a fresh scratch directory and compares every byte.

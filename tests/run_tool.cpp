@@ -145,8 +145,13 @@ void ScratchDirectory::make_directory(const std::string& name) const {
     if (mkdir((*this / name).c_str(), 0755) != 0) throw std::runtime_error("mkdir " + name);
 }
 
-std::map<std::string, std::string> ScratchDirectory::contents() const {
-    std::map<std::string, std::string> entries;
+void ScratchDirectory::link(const std::string& target, const std::string& name) const {
+    if (symlink(target.c_str(), (*this / name).c_str()) != 0)
+        throw std::runtime_error("symlink " + name);
+}
+
+DirectoryContents ScratchDirectory::contents() const {
+    DirectoryContents entries;
     if (DIR* dir = opendir(path_.c_str())) {
         while (dirent* entry = readdir(dir)) {
             std::string name = entry->d_name;
@@ -222,6 +227,10 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
     pid_t child = fork();
     if (child < 0) throw std::runtime_error("fork failed");
     if (child == 0) {
+        // The tool starts with the signals a shell would give it, not with
+        // this process's SIGPIPE ignored: what it does with a closed pipe
+        // or a file-size limit must be its own.
+        reset_signals();
         // A group of its own, so that a tool that hangs is killed with
         // anything it started.
         setpgid(0, 0);
@@ -253,8 +262,8 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
             case StandardError::to_path:
                 redirect(options.errors_path, O_WRONLY | O_CREAT | O_TRUNC, 2);
                 break;
+            case StandardError::closed: close(2); break;
         }
-        if (options.errors_closed) close(2);
         if (options.without_device_files) hide_device_files(setup_pipe[1]);
         if (!options.fresh_file_system.empty()) {
             mount_fresh_file_system(setup_pipe[1], directory, options.fresh_file_system);
@@ -344,7 +353,6 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
     } else if (options.output_to == StandardOutput::captured) {
         result.output = capture.read("stdout");
     }
-    if (options.errors_closed) return result;
     if (options.errors_to == StandardError::pipe) {
         result.errors = piped_errors;
     } else if (options.errors_to == StandardError::captured) {

@@ -7,6 +7,9 @@
 
 namespace tolvane_test {
 
+/// The entries of a directory, each name with its bytes.
+using DirectoryContents = std::map<std::string, std::string>;
+
 /// A fresh directory under /tmp (the user's temporary folder on Windows),
 /// removed with everything in it at the end. On POSIX it is open to every
 /// user, so that the tool can run in it as an unprivileged one.
@@ -27,9 +30,11 @@ public:
     std::string read(const std::string& name) const;
     bool exists(const std::string& name) const;
     void make_directory(const std::string& name) const;
+    /// POSIX only: makes `name` a symbolic link to `target`; throws when it cannot.
+    void link(const std::string& target, const std::string& name) const;
     /// Every entry of the directory (not recursive) with its bytes; a
     /// directory or a link shows as "<dir>" or "-> target".
-    std::map<std::string, std::string> contents() const;
+    DirectoryContents contents() const;
 
 private:
     std::string path_;
@@ -60,11 +65,12 @@ enum class StandardOutput {
     nonblocking_pipe,
 };
 
-/// POSIX only, but for `captured`: where the tool's standard error goes.
+/// POSIX only, but for `captured` and `closed`: where the tool's standard error goes.
 enum class StandardError {
     captured,  // a file of the runner's, read back into RunResult::errors
     pipe,      // a pipe, read into RunResult::errors
     to_path,   // the file at RunOptions::errors_path, truncated first as `2>` does; not read back
+    closed,    // the tool starts without standard error
 };
 
 /// How the tool is started. Each system's runner refuses, by throwing,
@@ -77,8 +83,7 @@ struct RunOptions {
     std::optional<std::string> input;  // standard input's bytes
     StandardInput input_from = StandardInput::file;
     StandardOutput output_to = StandardOutput::captured;
-    std::string output_path;     // for StandardOutput::to_path and appended_to_path
-    bool errors_closed = false;  // the tool starts without standard error
+    std::string output_path;  // for StandardOutput::to_path and appended_to_path
     StandardError errors_to = StandardError::captured;
     std::string errors_path;    // for StandardError::to_path
     bool unprivileged = false;  // run as user and group 65534 when root
@@ -118,9 +123,6 @@ RunResult run_tool(const std::string& directory, const RunOptions& options);
 
 /// The built tool that run_tool starts.
 std::string tool_binary();
-
-/// `bytes` with control and non-ASCII bytes escaped, for failure messages.
-std::string escaped(const std::string& bytes);
 
 /// Whole contents of the file at `path`; throws when it cannot be read.
 std::string read_file(const std::string& path);

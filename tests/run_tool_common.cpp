@@ -1,5 +1,5 @@
 // The parts of the runner that every system shares: the scratch
-// directory's file contents and the bytes shown in failure messages.
+// directory's file contents.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -77,26 +77,6 @@ std::string read_file(const std::string& path) {
     std::optional<std::string> bytes = try_read(path, error);
     if (!bytes) throw file_error("cannot read", path, error);
     return *bytes;
-}
-
-std::string escaped(const std::string& bytes) {
-    std::string text;
-    for (unsigned char c : bytes) {
-        if (c == '\r')
-            text += "\\r";
-        else if (c == '\n')
-            text += "\\n";
-        else if (c == '\\')
-            text += "\\\\";
-        else if (c >= 0x20 && c < 0x7f)
-            text += static_cast<char>(c);
-        else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02x", c);
-            text += hex;
-        }
-    }
-    return text;
 }
 
 }  // namespace tolvane_test

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "escaping.h"
 #include "run_tool.h"
 
 namespace tolvane_test {
@@ -31,27 +32,6 @@ void remove_tree(const std::string& path) {
         FindClose(search);
     }
     RemoveDirectoryA(path.c_str());
-}
-
-/// `argument` quoted so that the usual Windows cutting gives it back.
-std::string quoted(const std::string& argument) {
-    if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos) {
-        return argument;
-    }
-    std::string text = "\"";
-    std::size_t backslashes = 0;
-    for (char c : argument) {
-        if (c == '\\') {
-            ++backslashes;
-            continue;
-        }
-        // Backslashes before a quote stand for half as many; double them.
-        if (c == '"') backslashes = backslashes * 2 + 1;
-        text.append(backslashes, '\\');
-        backslashes = 0;
-        text += c;
-    }
-    return text + std::string(backslashes * 2, '\\') + "\"";
 }
 
 /// The handles the tool inherits as its standard streams, closed after the run.
@@ -91,7 +71,9 @@ void check_supported(const RunOptions& options) {
          options.input_from != StandardInput::closed) ||
         options.output_to == StandardOutput::nonblocking_pipe ||
         options.output_to == StandardOutput::appended_to_path || options.without_device_files ||
-        options.errors_to != StandardError::captured || !options.fresh_file_system.empty()) {
+        (options.errors_to != StandardError::captured &&
+         options.errors_to != StandardError::closed) ||
+        !options.fresh_file_system.empty()) {
         throw std::logic_error("the run needs a POSIX system");
     }
 }
@@ -133,8 +115,8 @@ void ScratchDirectory::make_directory(const std::string& name) const {
     }
 }
 
-std::map<std::string, std::string> ScratchDirectory::contents() const {
-    std::map<std::string, std::string> entries;
+DirectoryContents ScratchDirectory::contents() const {
+    DirectoryContents entries;
     WIN32_FIND_DATAA entry;
     HANDLE search = FindFirstFileA((path_ + "\\*").c_str(), &entry);
     if (search == INVALID_HANDLE_VALUE) return entries;
@@ -188,8 +170,8 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
         case StandardOutput::nonblocking_pipe:
         case StandardOutput::appended_to_path: break;  // refused by check_supported
     }
-    HANDLE errors = nullptr;
-    if (!options.errors_closed) {
+    HANDLE errors = nullptr;  // none: the tool starts with standard error closed
+    if (options.errors_to == StandardError::captured) {
         errors = inherited.add(open_stream(capture / "stderr", GENERIC_WRITE, CREATE_ALWAYS));
     }
 
@@ -227,7 +209,7 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
     if (options.output_to == StandardOutput::captured) {
         result.output = capture.read("stdout");
     }
-    if (!options.errors_closed) result.errors = capture.read("stderr");
+    if (options.errors_to == StandardError::captured) result.errors = capture.read("stderr");
     return result;
 }
 

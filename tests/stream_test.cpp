@@ -7,10 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <string>
 #include <thread>
 
+#include "child_process.h"
+#include "escaping.h"
+#include "reports.h"
 #include "run_tool.h"
 
 namespace tolvane_test {
@@ -18,14 +22,21 @@ namespace {
 
 const std::string k_listing = "\fPAGE 1\r\n     1  hello\r\n     2  world\r\n";
 const std::string k_records = "hello\r\nworld\r\n";
-const std::string k_done = "Result will be stored in ab.fr\r\nOk.\r\n\r\n";
 
-/// Writes `bytes` into the FIFO at `path` once a reader has opened it.
+/// Writes `bytes` into the FIFO at `path` once a reader has opened it,
+/// after a pause; gives up when none has within a few seconds, so that a
+/// tool that never opens the FIFO leaves no writer waiting for ever.
 std::thread write_fifo_later(const std::string& path, const std::string& bytes) {
     return std::thread([path, bytes] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        int fd = open(path.c_str(), O_WRONLY);
-        if (fd < 0) return;
+        const Deadline deadline = deadline_in(5);
+        int fd = -1;
+        // Without a reader, a writer's open that does not wait fails (ENXIO).
+        while ((fd = open(path.c_str(), O_WRONLY | O_NONBLOCK)) < 0) {
+            if (errno != ENXIO || milliseconds_left(deadline) == 0) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        fcntl(fd, F_SETFL, 0);
         if (write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
             ADD_FAILURE() << "short write into " << path;
         }
@@ -49,28 +60,36 @@ std::thread read_fifo_later(const std::string& path, std::string& bytes) {
     });
 }
 
+/// Where a listing that is no regular file reads from.
+enum class ListingStream {
+    fifo,                // a FIFO, which another program writes into
+    link_to_input_pipe,  // a link to standard input, which is a pipe
+};
+
 TEST(Streams, ListingFromAFifoOrAPipeEndsWithItsWriter) {
-    {
-        SCOPED_TRACE("listing is a FIFO with a writer");
+    const struct {
+        std::string name;
+        ListingStream listing;
+    } cases[] = {
+        {"listing is a FIFO with a writer", ListingStream::fifo},
+        {"listing is a link to standard input, a pipe", ListingStream::link_to_input_pipe},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         ScratchDirectory scratch;
-        mkfifo((scratch / "ab.lst").c_str(), 0644);
-        std::thread writer = write_fifo_later(scratch / "ab.lst", k_listing);
-        RunResult result = run_tool(scratch.path(), {.arguments = {"ab.x"}, .timeout_seconds = 5});
-        writer.join();
-        EXPECT_EQ(escaped(k_done), escaped(result.output));
-        EXPECT_EQ("", result.errors);
-        EXPECT_EQ(0, result.status);
-        EXPECT_EQ(escaped(k_records), escaped(scratch.read("ab.fr")));
-    }
-    {
-        SCOPED_TRACE("listing is a link to standard input, a pipe");
-        ScratchDirectory scratch;
-        symlink("/dev/stdin", (scratch / "ab.lst").c_str());
-        RunResult result = run_tool(scratch.path(), {.arguments = {"ab.x"},
-                                                     .input = k_listing,
-                                                     .input_from = StandardInput::pipe,
-                                                     .timeout_seconds = 5});
-        EXPECT_EQ(escaped(k_done), escaped(result.output));
+        RunOptions options{.arguments = {"ab.x"}, .timeout_seconds = 5};
+        std::thread writer;
+        if (c.listing == ListingStream::fifo) {
+            ASSERT_EQ(0, mkfifo((scratch / "ab.lst").c_str(), 0644));
+            writer = write_fifo_later(scratch / "ab.lst", k_listing);
+        } else {
+            scratch.link("/dev/stdin", "ab.lst");
+            options.input = k_listing;
+            options.input_from = StandardInput::pipe;
+        }
+        RunResult result = run_tool(scratch.path(), options);
+        if (writer.joinable()) writer.join();
+        EXPECT_EQ(escaped(done("ab")), escaped(result.output));
         EXPECT_EQ("", result.errors);
         EXPECT_EQ(0, result.status);
         EXPECT_EQ(escaped(k_records), escaped(scratch.read("ab.fr")));
@@ -85,7 +104,7 @@ TEST(Streams, ResultFifoWaitsForItsReaderAndIsNotCut) {
     std::thread reader = read_fifo_later(scratch / "ab.fr", received);
     RunResult result = run_tool(scratch.path(), {.arguments = {"ab.x"}, .timeout_seconds = 5});
     reader.join();
-    EXPECT_EQ(escaped(k_done), escaped(result.output));
+    EXPECT_EQ(escaped(done("ab")), escaped(result.output));
     EXPECT_EQ("", result.errors);
     EXPECT_EQ(0, result.status);
     EXPECT_EQ(escaped(k_records), escaped(received));
@@ -100,17 +119,17 @@ TEST(Streams, StandardOutputInTheResultFileIsRefused) {
                                                      .output_to = StandardOutput::to_path,
                                                      .output_path = scratch / "ab.fr"});
         EXPECT_EQ(1, result.status);
-        const std::string refused = "\r\ntolvane(20) : run-time error F6413: OPEN(ab.fr)\r\n- ";
-        EXPECT_EQ(escaped(refused), escaped(result.errors.substr(0, refused.size())));
+        EXPECT_EQ(escaped(open_report("20", "6413", "ab.fr")),
+                  escaped(without_reasons(result.errors)));
         // Only the console lines reached the file: no record, no hole.
-        EXPECT_EQ("Result will be stored in ab.fr\r\n", scratch.read("ab.fr"));
+        EXPECT_EQ(escaped(k_announced_ab), escaped(scratch.read("ab.fr")));
         EXPECT_EQ(k_listing, scratch.read("ab.lst"));
     }
     {
         SCOPED_TRACE("the null device as result and standard output");
         ScratchDirectory scratch;
         scratch.write("ab.lst", k_listing);
-        symlink("/dev/null", (scratch / "ab.fr").c_str());
+        scratch.link("/dev/null", "ab.fr");
         RunResult result = run_tool(scratch.path(), {.arguments = {"ab.x"},
                                                      .output_to = StandardOutput::to_path,
                                                      .output_path = "/dev/null"});
@@ -126,7 +145,7 @@ TEST(Streams, NonBlockingStandardStreamsAreWaitedOn) {
     std::string lines;
     for (int i = 0; i < 8000; ++i) {
         listing += "     1  line " + std::to_string(i) + " of the listing\n";
-        lines += "\r\nine " + std::to_string(i) + " of the listing";
+        lines += "ine " + std::to_string(i) + " of the listing\r\n";
     }
     ScratchDirectory scratch;
     RunResult result = run_tool(scratch.path(), {.arguments = {"con.x"},
@@ -136,7 +155,7 @@ TEST(Streams, NonBlockingStandardStreamsAreWaitedOn) {
                                                  .timeout_seconds = 10});
     EXPECT_EQ("", result.errors);
     EXPECT_EQ(0, result.status);
-    EXPECT_EQ("Result will be stored in con.fr" + lines + "\r\nOk.\r\n\r\n", result.output);
+    EXPECT_EQ(announced("con") + lines + k_ok, result.output);
 }
 
 TEST(Streams, ReportWithoutStandardErrorOrDeviceFilesHarmsNoFile) {
@@ -149,11 +168,11 @@ TEST(Streams, ReportWithoutStandardErrorOrDeviceFilesHarmsNoFile) {
     chmod((scratch / "ab.lst").c_str(), 0200);
     if (chown((scratch / "ab.lst").c_str(), 65534, 65534) != 0) FAIL() << "chown ab.lst";
     RunResult result = run_tool(scratch.path(), {.arguments = {"ab.x"},
-                                                 .errors_closed = true,
+                                                 .errors_to = StandardError::closed,
                                                  .unprivileged = true,
                                                  .without_device_files = true});
     if (result.status == k_setup_refused) GTEST_SKIP() << "setup refused: " << result.setup_refusal;
-    EXPECT_EQ("Result will be stored in ab.fr\r\n", result.output);
+    EXPECT_EQ(k_announced_ab, result.output);
     EXPECT_EQ(1, result.status);
     EXPECT_EQ(escaped(k_listing), escaped(scratch.read("ab.lst")));
 }

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "child_process.h"
+#include "escaping.h"
+#include "reports.h"
 #include "run_tool.h"
 
 namespace tolvane_test {
@@ -48,16 +50,19 @@ bool read_screen(int master, std::string& screen, Deadline deadline) {
 /// What the terminal makes of a typed CR: LF, as usual, or the CR itself.
 enum class TypedCr { as_line_feed, kept };
 
+/// Where the tool's standard output goes: the terminal, or a file while
+/// only standard input is the terminal.
+enum class OutputTo { terminal, file };
+
 /// Runs the tool with its standard streams on a pseudo-terminal, typing at
 /// it as `typing` says. The terminal neither echoes nor translates output,
 /// so the screen holds the tool's own bytes; Ctrl-Z reaches the tool as a
-/// character instead of suspending it. With `output_to_file`, standard
-/// output goes to a file and only standard input is a terminal. The tool
+/// character instead of suspending it. The tool
 /// starts only once the leading steps that wait for nothing are typed, so
 /// their text is typed ahead of its first read. A tool still running at
 /// the time limit is killed, and the test fails.
 TerminalRun run_on_terminal(const std::string& argument, const std::vector<Typing>& typing,
-                            bool output_to_file, TypedCr typed_cr = TypedCr::as_line_feed) {
+                            OutputTo output_to, TypedCr typed_cr = TypedCr::as_line_feed) {
     ScratchDirectory scratch;
     termios settings{};
     cfmakeraw(&settings);
@@ -73,11 +78,12 @@ TerminalRun run_on_terminal(const std::string& argument, const std::vector<Typin
     // The child leads a session, and so a process group, of its own.
     pid_t child = forkpty(&master, nullptr, &settings, nullptr);
     if (child == 0) {
+        reset_signals();
         close(typed_ahead[1]);
         char ignored = 0;
         while (read(typed_ahead[0], &ignored, 1) < 0 && errno == EINTR) {
         }
-        if (output_to_file) {
+        if (output_to == OutputTo::file) {
             int fd = open((scratch / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             dup2(fd, 1);
             close(fd);
@@ -114,15 +120,23 @@ TerminalRun run_on_terminal(const std::string& argument, const std::vector<Typin
     }
     run.status = wait_or_kill(child, deadline);
     close(master);
-    if (output_to_file) run.output = scratch.read("stdout");
+    if (output_to == OutputTo::file) run.output = scratch.read("stdout");
     run.errors = scratch.read("stderr");
     return run;
 }
 
 /// Runs the tool on a pseudo-terminal with everything typed ahead at once.
 TerminalRun run_on_terminal(const std::string& argument, const std::string& typed,
-                            bool output_to_file, TypedCr typed_cr = TypedCr::as_line_feed) {
-    return run_on_terminal(argument, {Typing{"", typed}}, output_to_file, typed_cr);
+                            OutputTo output_to, TypedCr typed_cr = TypedCr::as_line_feed) {
+    return run_on_terminal(argument, {Typing{"", typed}}, output_to, typed_cr);
+}
+
+/// The screen of a run of `con.x` on the terminal: the announcement, then
+/// `lines`, what the records show, each ended by the prompt for the line
+/// typed next; the stop message starts a line of its own, which leaves the
+/// last prompt's line empty.
+std::string screen_of(const std::string& lines) {
+    return announced("con") + lines + "\r\n" + k_ok;
 }
 
 TEST(Terminal, TypedLinesWithTheScreenAlsoATerminal) {
@@ -132,47 +146,41 @@ TEST(Terminal, TypedLinesWithTheScreenAlsoATerminal) {
         std::string screen;
         TypedCr typed_cr = TypedCr::as_line_feed;
     };
-    const std::string announced = "Result will be stored in con.fr";
     const Case cases[] = {
-        {"ctrl-d ends the input", "     1  hello\n\x04", announced + "\r\nello\r\n\r\nOk.\r\n\r\n"},
-        {"ctrl-z then enter ends the input", "     1  hello\n\x1a\n",
-         announced + "\r\nello\r\n\r\nOk.\r\n\r\n"},
-        {"text then ctrl-z gives no record", "     1  lost\x1a\n",
-         announced + "\r\n\r\nOk.\r\n\r\n"},
+        {"ctrl-d ends the input", "     1  hello\n\x04", screen_of("ello\r\n")},
+        {"ctrl-z then enter ends the input", "     1  hello\n\x1a\n", screen_of("ello\r\n")},
+        {"text then ctrl-z gives no record", "     1  lost\x1a\n", screen_of("")},
         {"ctrl-z before a cr lf that reaches the tool", "     1  AB\x1a\r\n     2  more\n\x04",
-         announced + "\r\n\r\nOk.\r\n\r\n", TypedCr::kept},
-        {"a cr that reaches the tool ends the text", "     1  AB\r\n\x04",
-         announced + "\r\nB\r\n\r\nOk.\r\n\r\n", TypedCr::kept},
-        {"nul and ctrl-z only", std::string("\0\x1a", 2) + "\x04",
-         announced + "\r\n\r\nOk.\r\n\r\n"},
+         screen_of(""), TypedCr::kept},
+        {"a cr that reaches the tool ends the text", "     1  AB\r\n\x04", screen_of("B\r\n"),
+         TypedCr::kept},
+        {"nul and ctrl-z only", std::string("\0\x1a", 2) + "\x04", screen_of("")},
         // A delivery of filler alone ends the input, whatever its last byte;
         // the second Ctrl-D is left unread.
-        {"nul bytes only", std::string("\0\0", 2) + "\x04\x04", announced + "\r\n\r\nOk.\r\n\r\n"},
-        {"ctrl-z then nul only", std::string("\x1a\0", 2) + "\x04\x04",
-         announced + "\r\n\r\nOk.\r\n\r\n"},
-        {"lines not selected", "title\n     2  0x\n\x04",
-         announced + "\r\n\r\nx\r\n\r\nOk.\r\n\r\n"},
+        {"nul bytes only", std::string("\0\0", 2) + "\x04\x04", screen_of("")},
+        {"ctrl-z then nul only", std::string("\x1a\0", 2) + "\x04\x04", screen_of("")},
+        {"lines not selected", "title\n     2  0x\n\x04", screen_of("\r\nx\r\n")},
         {"a line longer than a delivery",
          "     1  " + std::string(200, 'y') + "\n     2  next\n\x04",
-         announced + "\r\n" + std::string(71, 'y') + "\r\next\r\n\r\nOk.\r\n\r\n"},
+         screen_of(std::string(71, 'y') + "\r\next\r\n")},
         {"ctrl-z at a delivery's end inside a long line",
          "     1  " + std::string(123, 'x') + "\x1ayyy\n     2  second\n\x04",
-         announced + "\r\n" + std::string(71, 'x') + "\r\necond\r\n\r\nOk.\r\n\r\n"},
+         screen_of(std::string(71, 'x') + "\r\necond\r\n")},
         {"a long line ending in ctrl-z ends the input",
-         "     1  " + std::string(200, 'y') + "\x1a\n", announced + "\r\n\r\nOk.\r\n\r\n"},
+         "     1  " + std::string(200, 'y') + "\x1a\n", screen_of("")},
         {"ctrl-d after text delivers it and reads on", "     1  abc\x04     2  def\n\x04",
-         announced + "\r\nbc\r\nef\r\n\r\nOk.\r\n\r\n"},
-        {"ctrl-d twice after text", "     1  abc\x04\x04", announced + "\r\nbc\r\n\r\nOk.\r\n\r\n"},
+         screen_of("bc\r\nef\r\n")},
+        {"ctrl-d twice after text", "     1  abc\x04\x04", screen_of("bc\r\n")},
         {"a line longer than the terminal keeps",
          "     1  " + std::string(5000, 'y') + "\n     2  next\n\x04",
-         announced + "\r\n" + std::string(71, 'y') + "\r\next\r\n\r\nOk.\r\n\r\n"},
+         screen_of(std::string(71, 'y') + "\r\next\r\n")},
         {"a line of one delivery pushed by ctrl-d, the next typed ahead",
          "     1  " + std::string(124, 'x') + "\x04     1  NEXT\n\x04",
-         announced + "\r\n" + std::string(71, 'x') + "\r\nEXT\r\n\r\nOk.\r\n\r\n"},
+         screen_of(std::string(71, 'x') + "\r\nEXT\r\n")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TerminalRun run = run_on_terminal("con.x", c.typed, false, c.typed_cr);
+        TerminalRun run = run_on_terminal("con.x", c.typed, OutputTo::terminal, c.typed_cr);
         EXPECT_EQ(escaped(c.screen), escaped(run.screen));
         EXPECT_EQ("", run.errors);
         EXPECT_EQ(0, run.status);
@@ -182,22 +190,21 @@ TEST(Terminal, TypedLinesWithTheScreenAlsoATerminal) {
 TEST(Terminal, CtrlDAfterExactlyOneDeliveryOfText) {
     // Ctrl-D pushes out a line of exactly one delivery, and the next line
     // comes only when the user types it: it is a record of its own.
-    const std::string announced = "Result will be stored in con.fr";
-    const std::string first = announced + "\r\n" + std::string(71, 'x') + "\r\n";
+    const std::string first = announced("con") + std::string(71, 'x') + "\r\n";
     TerminalRun run = run_on_terminal("con.x",
                                       {{"", "     1  " + std::string(124, 'x') + "\x04"},
                                        {first, "     2  def\n"},
                                        {first + "ef\r\n", "\x04"}},
-                                      false);
-    EXPECT_EQ(escaped(first + "ef\r\n\r\nOk.\r\n\r\n"), escaped(run.screen));
+                                      OutputTo::terminal);
+    EXPECT_EQ(escaped(screen_of(std::string(71, 'x') + "\r\nef\r\n")), escaped(run.screen));
     EXPECT_EQ(0, run.status);
 }
 
 TEST(Terminal, OutputToAFileGetsNoPromptLineEnds) {
-    TerminalRun run = run_on_terminal("con.x", "     1  hello\n     2  +over\n\x04", true);
+    TerminalRun run =
+        run_on_terminal("con.x", "     1  hello\n     2  +over\n\x04", OutputTo::file);
     EXPECT_EQ("", run.screen);
-    EXPECT_EQ(escaped("Result will be stored in con.fr\r\nello\rover\r\nOk.\r\n\r\n"),
-              escaped(run.output));
+    EXPECT_EQ(escaped(announced("con") + "ello\rover\r\n" + k_ok), escaped(run.output));
     EXPECT_EQ(0, run.status);
 }
 

@@ -6,22 +6,15 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
+#include "escaping.h"
 #include "reports.h"
 #include "run_cases.h"
 #include "run_tool.h"
 
 namespace tolvane_test {
 namespace {
-
-const std::string k_announced_ab = "Result will be stored in ab.fr\r\n";
-
-/// A report with its reason, as the tool words it.
-std::string worded_report(const std::string& statement, const std::string& number,
-                          const std::string& frame, const std::string& reason) {
-    return "\r\ntolvane(" + statement + ") : run-time error F" + number + frame + "\r\n- " +
-           reason + "\r\n";
-}
 
 // Started without standard input, an open gets handle 0 and must move it
 // above 2. Under a limit of 3 or 4 handles no number above is left: the
@@ -62,20 +55,19 @@ TEST(TightLimits, NoHandleAboveTheStandardStreams) {
 // fails. A file of the tool's own on handle 0 or 2, or moved from 0 onto
 // 2, would take the report meant for standard error.
 TEST(TightLimits, FilesStayAboveTheStandardStreams) {
-    for (bool input_closed : {false, true}) {
-        SCOPED_TRACE(input_closed ? "standard input and error closed" : "standard error closed");
+    for (StandardInput input : {StandardInput::file, StandardInput::closed}) {
+        SCOPED_TRACE(input == StandardInput::closed ? "standard input and error closed"
+                                                    : "standard error closed");
         ScratchDirectory scratch;
         scratch.write("ab.lst", "old\n");
         chmod((scratch / "ab.lst").c_str(), 0200);
         if (geteuid() == 0 && chown((scratch / "ab.lst").c_str(), 65534, 65534) != 0) {
             FAIL() << "chown ab.lst";
         }
-        RunResult result =
-            run_tool(scratch.path(),
-                     {.arguments = {"ab.x"},
-                      .input_from = input_closed ? StandardInput::closed : StandardInput::file,
-                      .errors_closed = true,
-                      .unprivileged = true});
+        RunResult result = run_tool(scratch.path(), {.arguments = {"ab.x"},
+                                                     .input_from = input,
+                                                     .errors_to = StandardError::closed,
+                                                     .unprivileged = true});
         EXPECT_EQ(k_announced_ab, result.output);
         EXPECT_EQ(1, result.status);
         // Readable again, for a test run as the listing's owner.
@@ -94,10 +86,11 @@ TEST(TightLimits, CreationOnAFullDevice) {
         run_tool(scratch.path(), {.arguments = {"ab.x"}, .fresh_file_system = "nr_inodes=1"});
     if (result.status == k_setup_refused) GTEST_SKIP() << "setup refused: " << result.setup_refusal;
     EXPECT_EQ(k_announced_ab, result.output);
-    EXPECT_EQ(escaped(worded_report("19", "6412", ": OPEN(ab.lst)",
-                                    "the system rejects the name or the open, for instance as "
-                                    "invalid or for want of room")),
-              escaped(result.errors));
+    EXPECT_EQ(escaped(open_report("19", "6412", "ab.lst")),
+              escaped(without_reasons(result.errors)));
+    EXPECT_EQ(std::vector<std::string>{"the system rejects the name or the open, for instance as "
+                                       "invalid or for want of room"},
+              reasons(result.errors));
     EXPECT_EQ(1, result.status);
 }
 
@@ -108,11 +101,12 @@ TEST(TightLimits, FileSizeLimitIsNamedInTheReport) {
     ScratchDirectory scratch;
     scratch.write("ab.lst", listing);
     RunResult result = run_tool(scratch.path(), {.arguments = {"ab.x"}, .file_size_limit = 500});
-    EXPECT_EQ(k_announced_ab + "Ok.\r\n\r\n", result.output);
-    EXPECT_EQ(escaped(worded_report("29", "6422", ": CLOSE(ab.fr)",
-                                    "no room for the data: the device is full, or a quota or a "
-                                    "file-size limit is reached")),
-              escaped(result.errors));
+    EXPECT_EQ(done("ab"), result.output);
+    EXPECT_EQ(escaped(report("29", "6422", ": CLOSE(ab.fr)")),
+              escaped(without_reasons(result.errors)));
+    EXPECT_EQ(std::vector<std::string>{"no room for the data: the device is full, or a quota or a "
+                                       "file-size limit is reached"},
+              reasons(result.errors));
     EXPECT_EQ(1, result.status);
     EXPECT_EQ(500u, scratch.read("ab.fr").size());
 }

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "escaping.h"
 #include "reports.h"
 #include "run_cases.h"
 #include "run_tool.h"
@@ -15,10 +16,6 @@ namespace tolvane_test {
 namespace {
 
 const std::string k_listing = "\fPAGE 1\r\n     1  x\r\n";
-
-std::string announced(const std::string& stem) {
-    return "Result will be stored in " + stem + ".fr\r\n";
-}
 
 /// The POSIX shell of the system wine runs on.
 constexpr const char* k_host_shell = "Z:\\bin\\sh";
@@ -75,7 +72,7 @@ TEST(WindowsLinks, StandardOutputThatTheHostShellRedirectsIntoTheResult) {
                              " ab.fr 2> errors; echo $? > status");
         EXPECT_EQ(open_report("20", "6413", "ab.fr"), without_reasons(scratch.read("errors")));
         EXPECT_EQ("1\n", scratch.read("status"));
-        EXPECT_EQ(escaped(announced("ab")), escaped(scratch.read("ab.fr")));
+        EXPECT_EQ(escaped(k_announced_ab), escaped(scratch.read("ab.fr")));
         EXPECT_EQ(k_listing, scratch.read("ab.lst"));
     }
     // Standard error, likewise: the report stands in the result's place.
@@ -85,7 +82,7 @@ TEST(WindowsLinks, StandardOutputThatTheHostShellRedirectsIntoTheResult) {
             "wine " + host_path(tool_binary()) + " ab.x > output 2> ab.fr; echo $? > status");
     EXPECT_EQ(open_report("20", "6413", "ab.fr"), without_reasons(scratch.read("ab.fr")));
     EXPECT_EQ("1\n", scratch.read("status"));
-    EXPECT_EQ(escaped(announced("ab")), escaped(scratch.read("output")));
+    EXPECT_EQ(escaped(k_announced_ab), escaped(scratch.read("output")));
 }
 
 // Windows cannot resolve a name in a loop of links (1921): the name is
@@ -98,7 +95,7 @@ TEST(WindowsLinks, LoopsOfLinksAreInvalidNames) {
         {"listing is a link to itself",
          [](const ScratchDirectory& s) { on_host(s, "ln -s ab.lst ab.lst"); },
          {.arguments = {"ab.x"}},
-         announced("ab"),
+         k_announced_ab,
          open_report("19", "6412", "ab.lst"),
          1,
          {}},
@@ -108,7 +105,7 @@ TEST(WindowsLinks, LoopsOfLinksAreInvalidNames) {
              on_host(s, "ln -s zz ab.fr && ln -s ab.fr zz");
          },
          {.arguments = {"ab.x"}},
-         announced("ab"),
+         k_announced_ab,
          open_report("20", "6412", "ab.fr"),
          1,
          {{"ab.lst", k_listing}}},
@@ -129,7 +126,7 @@ TEST(WindowsLinks, ListingsWithoutAttributesAreRead) {
         ScratchDirectory scratch;
         on_host(scratch, made);
         RunResult result = run_tool(scratch.path(), {.arguments = {"ab.x"}, .timeout_seconds = 10});
-        EXPECT_EQ(escaped(announced("ab") + "Ok.\r\n\r\n"), escaped(result.output));
+        EXPECT_EQ(escaped(done("ab")), escaped(result.output));
         EXPECT_EQ("", escaped(result.errors));
         EXPECT_EQ(0, result.status);
         EXPECT_TRUE(scratch.exists("ab.fr"));
@@ -149,7 +146,7 @@ TEST(WindowsLinks, FifoListingWhoseWriterWaitsIsRead) {
         RunResult result = run_tool(scratch.path(), {.arguments = {"ab.x"}, .timeout_seconds = 10});
         // Should the tool not have read it, this lets the writer go.
         on_host(scratch, ": <> ab.lst");
-        EXPECT_EQ(escaped(announced("ab") + "Ok.\r\n\r\n"), escaped(result.output));
+        EXPECT_EQ(escaped(done("ab")), escaped(result.output));
         EXPECT_EQ("", escaped(result.errors));
         EXPECT_EQ(0, result.status);
         EXPECT_EQ("x\r\n", scratch.read("ab.fr"));

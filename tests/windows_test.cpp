@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
+#include "escaping.h"
 #include "reports.h"
 #include "run_cases.h"
 #include "run_tool.h"
@@ -17,14 +17,6 @@ namespace tolvane_test {
 namespace {
 
 const std::string k_listing = "\fPAGE 1\r\n     1  x\r\n";
-
-std::string announced(const std::string& stem) {
-    return "Result will be stored in " + stem + ".fr\r\n";
-}
-
-std::string done(const std::string& stem) {
-    return announced(stem) + "Ok.\r\n\r\n";
-}
 
 TEST(Windows, CharactersANameMayNotHold) {
     // Control bytes (1 to 31, a tab among them), a double quote and `*?<>|`
@@ -45,10 +37,10 @@ TEST(Windows, CharactersANameMayNotHold) {
 TEST(Windows, NamesAsTheSystemReadsThem) {
     struct Case {
         std::string name;
-        Files before;
+        DirectoryContents before;
         std::string argument;
         std::string output;
-        Files after;
+        DirectoryContents after;
     };
     const Case cases[] = {
         // Windows takes `nul` with any extension for its null device, so
@@ -146,7 +138,7 @@ TEST(Windows, FilesHeldByAnotherProgram) {
             HeldOpen file(scratch / held, 0);
             result = run_tool(scratch.path(), {.arguments = {"ab.x"}});
         }
-        EXPECT_EQ(announced("ab"), result.output);
+        EXPECT_EQ(k_announced_ab, result.output);
         std::string statement = std::string(held) == "ab.lst" ? "19" : "20";
         EXPECT_EQ(escaped(open_report(statement, "6414", held)),
                   escaped(without_reasons(result.errors)));
@@ -160,24 +152,38 @@ TEST(Windows, FilesHeldByAnotherProgram) {
 // it for reading only, so its cut before the first record is refused, and
 // the reason says that the file could only be opened for reading.
 TEST(Windows, ResultSharedOnlyForReading) {
-    for (bool selected : {true, false}) {
-        SCOPED_TRACE(selected ? "a selected line" : "no selected line");
+    const struct {
+        std::string name;
+        std::string listing;
+        std::string output;
+        std::string errors;  // as without_reasons gives it
+        std::vector<std::string> reasons;
+        int status;
+    } cases[] = {
+        {"a selected line",
+         k_listing,
+         k_announced_ab,
+         report("28", "6421", ": WRITE(ab.fr)"),
+         {"writing refused: the file could only be opened for reading, or the system refuses the "
+          "write"},
+         1},
+        {"no selected line", "no source\r\n", done("ab"), "", {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         ScratchDirectory scratch;
-        std::string listing = selected ? k_listing : "no source\r\n";
-        scratch.write("ab.lst", listing);
+        scratch.write("ab.lst", c.listing);
         scratch.write("ab.fr", "old result\r\n");
         RunResult result;
         {
             HeldOpen file(scratch / "ab.fr", FILE_SHARE_READ);
             result = run_tool(scratch.path(), {.arguments = {"ab.x"}});
         }
-        EXPECT_EQ(selected ? announced("ab") : done("ab"), result.output);
-        const std::string refused =
-            "\r\ntolvane(28) : run-time error F6421: WRITE(ab.fr)\r\n- writing refused: the file "
-            "could only be opened for reading, or the system refuses the write\r\n";
-        EXPECT_EQ(escaped(selected ? refused : ""), escaped(result.errors));
-        EXPECT_EQ(selected ? 1 : 0, result.status);
-        EXPECT_EQ(listing, scratch.read("ab.lst"));
+        EXPECT_EQ(c.output, result.output);
+        EXPECT_EQ(escaped(c.errors), escaped(without_reasons(result.errors)));
+        EXPECT_EQ(c.reasons, reasons(result.errors));
+        EXPECT_EQ(c.status, result.status);
+        EXPECT_EQ(c.listing, scratch.read("ab.lst"));
         EXPECT_EQ("old result\r\n", scratch.read("ab.fr"));
     }
 }
@@ -195,7 +201,7 @@ TEST(Windows, ReadOnlyAttribute) {
                    read_only(s, "ab.fr");
                },
                {.arguments = {"ab.x"}},
-               announced("ab"),
+               k_announced_ab,
                report("28", "6421", ": WRITE(ab.fr)"),
                1,
                {{"ab.lst", k_listing}, {"ab.fr", "old\r\n"}}});
@@ -234,7 +240,7 @@ TEST(Windows, StandardOutputThatCannotTakeTheRun) {
                                                  .output_path = scratch / "ab.fr"});
     EXPECT_EQ(escaped(open_report("20", "6413", "ab.fr")), escaped(without_reasons(result.errors)));
     EXPECT_EQ(1, result.status);
-    EXPECT_EQ(escaped(announced("ab")), escaped(scratch.read("ab.fr")));
+    EXPECT_EQ(escaped(k_announced_ab), escaped(scratch.read("ab.fr")));
     // Wine shows Linux's full device as Z:\dev\full; writes to it fail as
     // a full disk (112).
     check_run({"standard output full",
