@@ -7,16 +7,16 @@
 
 #include "console/failure_report.h"
 #include "console/messages.h"
+#include "fake_runs.h"
 #include "platform/fake_platform.h"
+#include "reports.h"
 
 namespace tolvane {
 namespace {
 
-std::string laid_out(std::int16_t statement, Failure failure, Operation operation, Piece name) {
-    std::string text;
-    lay_out_report(statement, failure, operation, name, [&](Piece piece) { text += piece; });
-    return text;
-}
+using tolvane_test::exit_status_of;
+using tolvane_test::k_announced_ab;
+using tolvane_test::laid_out_report;
 
 TEST(FailureReport, LayoutWithAndWithoutStatementAndName) {
     struct Case {
@@ -47,7 +47,7 @@ TEST(FailureReport, LayoutWithAndWithoutStatementAndName) {
          "\r\nrun-time error F6416: OPEN(x.lst)\r\n- " + no_file + "\r\n"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(c.expected, laid_out(c.statement, c.failure, c.operation, {c.name}));
+        EXPECT_EQ(c.expected, laid_out_report(c.statement, c.failure, c.operation, {c.name}));
     }
 }
 
@@ -95,24 +95,16 @@ struct RecordingStep : ClosingStep {
     std::optional<ClosingFailure> failure;
 };
 
-int exit_status_of(auto&& action) {
-    try {
-        action();
-    } catch (const FakeExit& exit) {
-        return exit.status;
-    }
-    return -1;
-}
-
 TEST(Console, StopAfterAnnouncementEndsBothLines) {
     FakePlatform platform;
     Console console(platform);
     RecordingStep step(platform);
     console.register_closing_step(step);
     announce(console, "ab");
-    EXPECT_EQ("Result will be stored in ab.fr", platform.output);
+    // The announcement owes its line end.
+    EXPECT_EQ(k_announced_ab, platform.output + "\r\n");
     EXPECT_EQ(0, exit_status_of([&] { stop_with_message(console, "Ok."); }));
-    EXPECT_EQ("Result will be stored in ab.fr\r\nOk.\r\n<closed>\r\n", platform.output);
+    EXPECT_EQ(k_announced_ab + "Ok.\r\n<closed>\r\n", platform.output);
 }
 
 // The closing step hands back what it could not store; the end of the run
@@ -126,7 +118,7 @@ TEST(Console, ClosingFailureIsReportedOnceByTheEndOfTheRun) {
     console.set_statement(29);
     EXPECT_EQ(1, exit_status_of([&] { stop_with_message(console, "Ok."); }));
     EXPECT_EQ("Ok.\r\n<closed>", platform.output);
-    EXPECT_EQ(laid_out(29, Failure::no_room, Operation::close, {"ab.fr"}), platform.errors);
+    EXPECT_EQ(laid_out_report(29, Failure::no_room, Operation::close, {"ab.fr"}), platform.errors);
 
     // A report after a failure ends the run again: the step does not run twice.
     platform.errors.clear();
@@ -150,8 +142,8 @@ TEST(Console, ReportComesBeforeTheOwedLineEnd) {
     EXPECT_EQ(1, exit_status_of([&] {
                   report_failure(console, Failure::not_found, Operation::open, "abc.lst");
               }));
-    EXPECT_EQ("Result will be stored in abc     .fr\r\n", platform.output);
-    EXPECT_EQ(laid_out(19, Failure::not_found, Operation::open, "abc.lst"), platform.errors);
+    EXPECT_EQ(tolvane_test::announced("abc     "), platform.output);
+    EXPECT_EQ(laid_out_report(19, Failure::not_found, Operation::open, "abc.lst"), platform.errors);
 }
 
 TEST(Console, AnnouncementOnAFullOutputReportsUnderCon) {
@@ -160,7 +152,7 @@ TEST(Console, AnnouncementOnAFullOutputReportsUnderCon) {
     Console console(platform);
     console.set_statement(18);
     EXPECT_EQ(1, exit_status_of([&] { announce(console, "ab"); }));
-    EXPECT_EQ(laid_out(18, Failure::no_room, Operation::write, {"CON"}), platform.errors);
+    EXPECT_EQ(laid_out_report(18, Failure::no_room, Operation::write, {"CON"}), platform.errors);
 }
 
 TEST(Console, StopMessageWithoutMemoryReportsInstead) {
@@ -170,7 +162,7 @@ TEST(Console, StopMessageWithoutMemoryReportsInstead) {
     console.set_statement(11);
     EXPECT_EQ(1, exit_status_of([&] { stop_with_message(console, "usage"); }));
     EXPECT_EQ("", platform.output);
-    EXPECT_EQ(laid_out(11, Failure::no_memory, Operation::unnamed, {}), platform.errors);
+    EXPECT_EQ(laid_out_report(11, Failure::no_memory, Operation::unnamed, {}), platform.errors);
 }
 
 }  // namespace

@@ -9,30 +9,23 @@
 #include <string>
 #include <vector>
 
-#include "console/failure_report.h"
-#include "listing/files.h"
+#include "console/report.h"
+#include "fake_runs.h"
+#include "listing/connection.h"
 #include "platform/fake_platform.h"
+#include "reports.h"
 
 namespace tolvane {
 namespace {
 
-int run_with(FakePlatform& platform, std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), "tolvane");
-    try {
-        run(platform, ArgumentList::from_entries(arguments));
-    } catch (const FakeExit& exit) {
-        return exit.status;
-    }
-    return -1;
-}
-
-std::string report(std::int16_t statement, Failure failure, Operation operation, Piece name = "") {
-    std::string text;
-    lay_out_report(statement, failure, operation, name, [&](Piece piece) { text += piece; });
-    return text;
-}
-
-const std::string k_usage = "tolvane needs one argument: name of file without extension\r\n";
+using tolvane_test::announced;
+using tolvane_test::k_announced_ab;
+using tolvane_test::k_ok;
+using tolvane_test::k_usage;
+using tolvane_test::laid_out_report;
+using tolvane_test::repeated;
+using tolvane_test::run_with;
+using tolvane_test::RunResult;
 
 TEST(Driver, StemRulesNameBothFiles) {
     struct Case {
@@ -56,8 +49,7 @@ TEST(Driver, StemRulesNameBothFiles) {
     for (const Case& c : cases) {
         FakePlatform platform;
         EXPECT_EQ(0, run_with(platform, {c.argument, "ignored"})) << c.argument;
-        EXPECT_EQ("Result will be stored in " + c.stem + ".fr\r\nOk.\r\n\r\n", platform.output)
-            << c.argument;
+        EXPECT_EQ(announced(c.stem) + k_ok, platform.output) << c.argument;
         EXPECT_EQ((std::vector<std::string>{c.listing, c.result}), platform.opened_names)
             << c.argument;
         EXPECT_EQ(1u, platform.files.count(c.listing)) << c.argument;
@@ -112,30 +104,31 @@ TEST(Driver, OutOfMemoryIsReportedWhereTheMemoryIsNeeded) {
         std::string report;
     };
     const Case cases[] = {
-        {1, report(19, Failure::no_memory, Operation::open, "ab.lst")},
-        {2, report(19, Failure::no_memory, Operation::open, "ab.lst")},
-        {3, report(20, Failure::no_memory, Operation::open, "ab.fr")},
-        {4, report(20, Failure::no_memory, Operation::open, "ab.fr")},
-        {5, report(29, Failure::no_memory, Operation::unnamed)},
+        {1, laid_out_report(19, Failure::no_memory, Operation::open, "ab.lst")},
+        {2, laid_out_report(19, Failure::no_memory, Operation::open, "ab.lst")},
+        {3, laid_out_report(20, Failure::no_memory, Operation::open, "ab.fr")},
+        {4, laid_out_report(20, Failure::no_memory, Operation::open, "ab.fr")},
+        {5, laid_out_report(29, Failure::no_memory, Operation::unnamed)},
     };
     for (const Case& c : cases) {
         FakePlatform platform;
         platform.failing_allocation = c.failing;
         EXPECT_EQ(1, run_with(platform, {"ab.x"})) << c.failing;
         EXPECT_EQ(c.report, platform.errors) << c.failing;
-        std::string ended = c.failing == 5 ? "\r\n\r\n" : "\r\n";
-        EXPECT_EQ("Result will be stored in ab.fr" + ended, platform.output) << c.failing;
+        // The stop ends the announcement's line, and the end of the run ends
+        // it again when the stop message finds no memory.
+        EXPECT_EQ(k_announced_ab + (c.failing == 5 ? "\r\n" : ""), platform.output) << c.failing;
     }
     // The report shows the name as the open would have used it.
     FakePlatform blanks;
     blanks.failing_allocation = 1;
     EXPECT_EQ(1, run_with(blanks, {"abc"}));
-    EXPECT_EQ(report(19, Failure::no_memory, Operation::open, "abc.lst"), blanks.errors);
+    EXPECT_EQ(laid_out_report(19, Failure::no_memory, Operation::open, "abc.lst"), blanks.errors);
 
     FakePlatform platform;
     platform.failing_allocation = 1;
     EXPECT_EQ(1, run_with(platform, {}));
-    EXPECT_EQ(report(11, Failure::no_memory, Operation::unnamed), platform.errors);
+    EXPECT_EQ(laid_out_report(11, Failure::no_memory, Operation::unnamed), platform.errors);
     EXPECT_EQ("", platform.output);
 }
 
@@ -181,8 +174,7 @@ TEST(Driver, InjectedFailuresGiveTheirReports) {
         {Call::cut, SystemError::no_room, 28, Failure::no_room, Operation::write, "ab.fr"},
         {Call::cut, SystemError::other, 28, Failure::write_failed, Operation::write, "ab.fr"},
     };
-    std::string listing;
-    for (int i = 0; i < 400; ++i) listing += "     1  x\r\n";
+    const std::string listing = repeated("     1  x\r\n", 400);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "call " << static_cast<int>(c.call) << ", error "
                                         << static_cast<int>(c.error));
@@ -191,7 +183,7 @@ TEST(Driver, InjectedFailuresGiveTheirReports) {
         platform.files["ab.fr"].bytes = "old";
         platform.faults = {{c.call, 0, c.error}};
         EXPECT_EQ(1, run_with(platform, {"ab.x"}));
-        EXPECT_EQ(report(c.statement, c.failure, c.operation, c.name), platform.errors);
+        EXPECT_EQ(laid_out_report(c.statement, c.failure, c.operation, c.name), platform.errors);
         EXPECT_EQ(listing, platform.files["ab.lst"].bytes);
     }
 }
@@ -200,15 +192,11 @@ TEST(Driver, InjectedFailuresGiveTheirReports) {
 // full device once, and never hands the block to the system again.
 TEST(Driver, ShortWriteKeepsThePartStored) {
     FakePlatform platform;
-    std::string listing;
-    for (int i = 0; i < 400; ++i) listing += "     1  x\r\n";
-    platform.files["ab.lst"].bytes = listing;
+    platform.files["ab.lst"].bytes = repeated("     1  x\r\n", 400);
     platform.faults = {{FakePlatform::Call::write, 1, SystemError::no_room, 100}};
     EXPECT_EQ(1, run_with(platform, {"ab.x"}));
-    EXPECT_EQ(report(28, Failure::no_room, Operation::write, "ab.fr"), platform.errors);
-    std::string stored;
-    while (stored.size() < 100) stored += "x\r\n";
-    EXPECT_EQ(stored.substr(0, 100), platform.files["ab.fr"].bytes);
+    EXPECT_EQ(laid_out_report(28, Failure::no_room, Operation::write, "ab.fr"), platform.errors);
+    EXPECT_EQ(repeated("x\r\n", 34).substr(0, 100), platform.files["ab.fr"].bytes);
 }
 
 // Lines that lie whole in a block take a short way to the result; lines
@@ -234,7 +222,7 @@ TEST(Driver, LinesWholeInTheBlockAndAcrossReadsGiveTheSameResult) {
         SCOPED_TRACE(read_size);
         FakePlatform platform;
         platform.files["ab.lst"].bytes = listing + listing;
-        platform.read_limit = [read_size](std::size_t) { return read_size; };
+        platform.read_limit = tolvane_test::reads_of_at_most(read_size);
         EXPECT_EQ(0, run_with(platform, {"ab.x"}));
         EXPECT_EQ(expected + expected, platform.files["ab.fr"].bytes);
     }
@@ -266,29 +254,17 @@ TEST(Driver, FullOutputBlockWaitsForTheNextByte) {
     for (int extra : {0, 1}) {
         SCOPED_TRACE(extra);
         FakePlatform platform;
-        std::string listing;
-        for (int i = 0; i < 128; ++i) listing += "     1  abcdef\r\n";  // 8 bytes a record
+        // 8 bytes a record.
+        std::string listing = repeated("     1  abcdef\r\n", 128);
         if (extra) listing += "     1  z\r\n";
         platform.files["ab.lst"].bytes = listing;
         platform.faults = {{FakePlatform::Call::write, 1, SystemError::no_room}};
         EXPECT_EQ(1, run_with(platform, {"ab.x"}));
-        EXPECT_EQ(extra ? report(28, Failure::no_room, Operation::write, "ab.fr")
-                        : report(29, Failure::no_room, Operation::close, "ab.fr"),
+        EXPECT_EQ(extra ? laid_out_report(28, Failure::no_room, Operation::write, "ab.fr")
+                        : laid_out_report(29, Failure::no_room, Operation::close, "ab.fr"),
                   platform.errors);
     }
 }
-
-/// What a run leaves behind: its status, its console and the result file.
-struct RunResult {
-    int status;
-    std::string output, errors, result;
-    bool operator==(const RunResult&) const = default;
-    friend void PrintTo(const RunResult& run, std::ostream* out) {
-        *out << "status " << run.status << ", output " << testing::PrintToString(run.output)
-             << ", errors " << testing::PrintToString(run.errors) << ", result of "
-             << run.result.size() << " bytes";
-    }
-};
 
 /// A listing of about three gather sizes of records, with page headers.
 std::string listing_of_many_blocks() {
@@ -300,8 +276,6 @@ std::string listing_of_many_blocks() {
     return listing;
 }
 
-enum class ListingKind { regular_file, device };
-
 /// How a run meets its failures: the result has room for `room` bytes, and
 /// the listing's `failing_read`-th read, if not 0, fails.
 struct Trouble {
@@ -312,20 +286,19 @@ struct Trouble {
     std::size_t read_limit = static_cast<std::size_t>(-1);
 };
 
-RunResult run_in_trouble(const std::string& listing, ListingKind kind, const Trouble& trouble) {
+/// What a run over `listing` leaves when its result's blocks go out as
+/// `writes` says, in `trouble`.
+RunResult run_in_trouble(const std::string& listing, ResultWrites writes, const Trouble& trouble) {
     FakePlatform platform;
     platform.files["ab.lst"].bytes = listing;
-    platform.files["ab.lst"].kind =
-        kind == ListingKind::device ? FileKind::other : FileKind::regular;
+    tolvane_test::choose_result_writes(platform, writes);
     platform.files["ab.fr"].capacity = trouble.room;
     platform.files["ab.fr"].beyond_capacity = trouble.beyond_room;
     if (trouble.failing_read != 0) {
         platform.faults = {{FakePlatform::Call::read, trouble.failing_read, SystemError::other}};
     }
-    std::size_t limit = trouble.read_limit;
-    platform.read_limit = [limit](std::size_t asked) { return std::min(asked, limit); };
-    int status = run_with(platform, {"ab.x"});
-    return RunResult{status, platform.output, platform.errors, platform.files["ab.fr"].bytes};
+    platform.read_limit = tolvane_test::reads_of_at_most(trouble.read_limit);
+    return tolvane_test::run_on_ab(platform);
 }
 
 // Between two regular files the result's blocks wait and go to the system
@@ -337,7 +310,9 @@ class GatheredWrites : public testing::TestWithParam<SystemError> {};
 
 TEST_P(GatheredWrites, FailAsBlockWritesWould) {
     std::string listing = listing_of_many_blocks();
-    auto whole_result = [&] { return run_in_trouble(listing, ListingKind::device, {}).result; };
+    auto whole_result = [&] {
+        return run_in_trouble(listing, ResultWrites::block_by_block, {}).result;
+    };
     // A page header that gives no record puts the rest early in the last
     // read. Records then bring the result to a whole number of blocks, and
     // two more blocks follow, so that several full blocks wait before the
@@ -375,8 +350,9 @@ TEST_P(GatheredWrites, FailAsBlockWritesWould) {
             SCOPED_TRACE(testing::Message()
                          << "result of " << whole.size() << " bytes failing at byte " << position);
             Trouble trouble{.room = position, .beyond_room = GetParam()};
-            RunResult gathered = run_in_trouble(listing, ListingKind::regular_file, trouble);
-            RunResult block_by_block = run_in_trouble(listing, ListingKind::device, trouble);
+            RunResult gathered = run_in_trouble(listing, ResultWrites::gathered, trouble);
+            RunResult block_by_block =
+                run_in_trouble(listing, ResultWrites::block_by_block, trouble);
             ASSERT_EQ(block_by_block, gathered);
             ASSERT_EQ(whole.substr(0, position), gathered.result);
             if (position < whole.size()) {
@@ -400,14 +376,15 @@ TEST(Driver, ReadFailureAfterGatheredBlocksReportsAsBlockWritesWould) {
     const std::string listing = listing_of_many_blocks();
     // Reads of 1 KiB, so that a listing file and a device fail at the same byte.
     const std::size_t reads = listing.size() / k_disk_block + 1;
-    const std::size_t whole = run_in_trouble(listing, ListingKind::device, {}).result.size();
+    const std::size_t whole =
+        run_in_trouble(listing, ResultWrites::block_by_block, {}).result.size();
     for (std::size_t room : {static_cast<std::size_t>(-1), k_gather_size + 500, whole / 2}) {
         for (std::size_t failing_read = 1; failing_read <= reads; ++failing_read) {
             if (room != static_cast<std::size_t>(-1) && failing_read % 7 != 0) continue;
             SCOPED_TRACE(testing::Message() << "read " << failing_read << " fails, room " << room);
             Trouble trouble{.room = room, .failing_read = failing_read, .read_limit = k_disk_block};
-            RunResult gathered = run_in_trouble(listing, ListingKind::regular_file, trouble);
-            ASSERT_EQ(run_in_trouble(listing, ListingKind::device, trouble), gathered);
+            RunResult gathered = run_in_trouble(listing, ResultWrites::gathered, trouble);
+            ASSERT_EQ(run_in_trouble(listing, ResultWrites::block_by_block, trouble), gathered);
             ASSERT_EQ(1, gathered.status);
         }
     }
@@ -441,7 +418,8 @@ TEST(Driver, FileAppearingBeforeItsCreationIsReported) {
         if (name == "ab.fr") platform.files["ab.fr"].bytes = "theirs";
     };
     EXPECT_EQ(1, run_with(platform, {"ab.x"}));
-    EXPECT_EQ(report(20, Failure::file_appeared, Operation::open, "ab.fr"), platform.errors);
+    EXPECT_EQ(laid_out_report(20, Failure::file_appeared, Operation::open, "ab.fr"),
+              platform.errors);
     EXPECT_EQ("theirs", platform.files["ab.fr"].bytes);
 }
 
@@ -450,8 +428,8 @@ TEST(Driver, WriteFailureAtClosingTurnsTheStatusToOne) {
     platform.files["ab.lst"].bytes = "     1  x\r\n";
     platform.files["ab.fr"].capacity = 0;
     EXPECT_EQ(1, run_with(platform, {"ab.x"}));
-    EXPECT_EQ("Result will be stored in ab.fr\r\nOk.\r\n\r\n", platform.output);
-    EXPECT_EQ(report(29, Failure::no_room, Operation::close, "ab.fr"), platform.errors);
+    EXPECT_EQ(k_announced_ab + k_ok, platform.output);
+    EXPECT_EQ(laid_out_report(29, Failure::no_room, Operation::close, "ab.fr"), platform.errors);
 }
 
 TEST(Driver, ResultThatFailsToCloseIsReported) {
@@ -464,11 +442,11 @@ TEST(Driver, ResultThatFailsToCloseIsReported) {
     };
     const Case cases[] = {
         {"data written", "     1  x\r\n", std::nullopt, 1,
-         report(29, Failure::no_room, Operation::close, "ab.fr")},
+         laid_out_report(29, Failure::no_room, Operation::close, "ab.fr")},
         {"nothing written, so nothing lost", "no source\r\n", std::nullopt, 0, ""},
         // The loss is reported once, not again when the close fails as well.
         {"the write-out fails first", "     1  x\r\n", 0, 1,
-         report(29, Failure::no_room, Operation::close, "ab.fr")},
+         laid_out_report(29, Failure::no_room, Operation::close, "ab.fr")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -480,7 +458,7 @@ TEST(Driver, ResultThatFailsToCloseIsReported) {
                            {FakePlatform::Call::close, 2, SystemError::no_room}};
         EXPECT_EQ(c.status, run_with(platform, {"ab.x"}));
         EXPECT_EQ(c.errors, platform.errors);
-        EXPECT_EQ("Result will be stored in ab.fr\r\nOk.\r\n\r\n", platform.output);
+        EXPECT_EQ(k_announced_ab + k_ok, platform.output);
     }
 }
 
@@ -488,16 +466,14 @@ TEST(Driver, SecondReportAtClosingAfterAFailure) {
     // The second read fails while a record waits in the output block, and
     // the result file has no room for it when the closing writes it out.
     FakePlatform platform;
-    std::string listing;
-    for (int i = 0; i < 200; ++i) listing += "     1  x\r\n";
-    platform.files["ab.lst"].bytes = listing;
+    platform.files["ab.lst"].bytes = repeated("     1  x\r\n", 200);
     platform.files["ab.fr"].capacity = 0;
     platform.faults = {{FakePlatform::Call::read, 2, SystemError::other}};
     EXPECT_EQ(1, run_with(platform, {"ab.x"}));
-    EXPECT_EQ(report(30, Failure::read_failed, Operation::read, "ab.lst") +
-                  report(30, Failure::no_room, Operation::close, "ab.fr"),
+    EXPECT_EQ(laid_out_report(30, Failure::read_failed, Operation::read, "ab.lst") +
+                  laid_out_report(30, Failure::no_room, Operation::close, "ab.fr"),
               platform.errors);
-    EXPECT_EQ("Result will be stored in ab.fr\r\n", platform.output);
+    EXPECT_EQ(k_announced_ab, platform.output);
     EXPECT_EQ("", platform.files["ab.fr"].bytes);
 }
 

@@ -10,28 +10,18 @@
 #include <vector>
 
 #include "console/report.h"
-#include "driver/driver.h"
+#include "fake_runs.h"
+#include "listing/connection.h"
 #include "platform/fake_platform.h"
+#include "reports.h"
 
 namespace tolvane {
 namespace {
 
-int run_with(FakePlatform& platform, const std::string& argument) {
-    try {
-        run(platform, ArgumentList::from_entries({"tolvane", argument}));
-    } catch (const FakeExit& exit) {
-        return exit.status;
-    }
-    return -1;
-}
-
-std::string report(std::int16_t statement, Failure failure, Operation operation, Piece name) {
-    std::string text;
-    lay_out_report(statement, failure, operation, name, [&](Piece piece) { text += piece; });
-    return text;
-}
-
-const std::string k_done = "Result will be stored in ab.fr\r\nOk.\r\n\r\n";
+using tolvane_test::k_announced_ab;
+using tolvane_test::k_ok;
+using tolvane_test::laid_out_report;
+using tolvane_test::run_with;
 
 // A result that is the listing under another name is refused; the same
 // inode number on another device is another file. A device of 0 names
@@ -43,8 +33,8 @@ TEST(Files, TheSameFileIsTheSameDeviceAndInode) {
         platform.files["ab.lst"] = {.bytes = "     1  x\r\n", .inode = 5, .device_number = 7};
         platform.files["ab.fr"] = {.bytes = "old\r\n", .inode = 5, .device_number = result_device};
         bool same = result_device != 8;
-        EXPECT_EQ(same ? 1 : 0, run_with(platform, "ab.x"));
-        EXPECT_EQ(same ? report(20, Failure::name_in_use, Operation::open, "ab.fr") : "",
+        EXPECT_EQ(same ? 1 : 0, run_with(platform, {"ab.x"}));
+        EXPECT_EQ(same ? laid_out_report(20, Failure::name_in_use, Operation::open, "ab.fr") : "",
                   platform.errors);
         EXPECT_EQ(same ? "old\r\n" : "x\r\n", platform.files["ab.fr"].bytes);
         EXPECT_EQ("     1  x\r\n", platform.files["ab.lst"].bytes);
@@ -56,8 +46,8 @@ TEST(Files, TheSameFileIsTheSameDeviceAndInode) {
 TEST(Files, NoFreeHandleEndsTheOpen) {
     FakePlatform platform;
     platform.faults = {{FakePlatform::Call::open, 0, SystemError::no_handle}};
-    EXPECT_EQ(1, run_with(platform, "ab.x"));
-    EXPECT_EQ(report(19, Failure::no_handle, Operation::open, "ab.lst"), platform.errors);
+    EXPECT_EQ(1, run_with(platform, {"ab.x"}));
+    EXPECT_EQ(laid_out_report(19, Failure::no_handle, Operation::open, "ab.lst"), platform.errors);
     EXPECT_EQ(std::vector<std::string>{"ab.lst"}, platform.opened_names);
 }
 
@@ -78,8 +68,8 @@ TEST(Files, AResultFifoIsOpenedWriteOnlyAndWrittenBlockByBlock) {
         FakePlatform platform;
         platform.files["ab.lst"].bytes = listing;
         platform.files["ab.fr"] = {.bytes = "earlier\r\n", .kind = kind};
-        EXPECT_EQ(0, run_with(platform, "ab.x"));
-        EXPECT_EQ(k_done, platform.output);
+        EXPECT_EQ(0, run_with(platform, {"ab.x"}));
+        EXPECT_EQ(k_announced_ab + k_ok, platform.output);
         EXPECT_EQ((std::vector<Access>{Access::read_only,
                                        fifo ? Access::write_only : Access::read_write}),
                   platform.opened_accesses);
@@ -128,9 +118,10 @@ TEST(Files, AResultThatIsOneOfTheToolsOwnStreamsIsRefused) {
         if (c.stream == StandardStream::output) platform.output_file = "ab.fr";
         if (c.stream == StandardStream::errors) platform.errors_file = "ab.fr";
         bool refused = c.result.empty();
-        EXPECT_EQ(refused ? 1 : 0, run_with(platform, "ab.x"));
-        EXPECT_EQ(refused ? report(20, Failure::name_in_use, Operation::open, "ab.fr") : "",
-                  platform.errors);
+        EXPECT_EQ(refused ? 1 : 0, run_with(platform, {"ab.x"}));
+        EXPECT_EQ(
+            refused ? laid_out_report(20, Failure::name_in_use, Operation::open, "ab.fr") : "",
+            platform.errors);
         EXPECT_EQ(refused ? "theirs\r\n" : c.result, platform.files["ab.fr"].bytes);
         const std::vector<std::string> opened = refused
                                                     ? std::vector<std::string>{"ab.lst"}
@@ -164,9 +155,10 @@ TEST(Files, AListingThatIsAnOutputPipeOfTheToolIsRefused) {
         if (c.stream == StandardStream::input) platform.input_file = "ab.lst";
         if (c.stream == StandardStream::output) platform.output_file = "ab.lst";
         if (c.stream == StandardStream::errors) platform.errors_file = "ab.lst";
-        EXPECT_EQ(c.refused ? 1 : 0, run_with(platform, "ab.x"));
-        EXPECT_EQ(c.refused ? report(19, Failure::name_in_use, Operation::open, "ab.lst") : "",
-                  platform.errors);
+        EXPECT_EQ(c.refused ? 1 : 0, run_with(platform, {"ab.x"}));
+        EXPECT_EQ(
+            c.refused ? laid_out_report(19, Failure::name_in_use, Operation::open, "ab.lst") : "",
+            platform.errors);
         const std::vector<std::string> opened =
             c.refused ? std::vector<std::string>{} : std::vector<std::string>{"ab.lst", "ab.fr"};
         EXPECT_EQ(opened, platform.opened_names);
@@ -196,7 +188,7 @@ TEST(Files, AResultNameThatComesAndGoesIsNeverCreatedReadOnly) {
         {"there at both",
          {true, true},
          1,
-         report(20, Failure::file_appeared, Operation::open, "ab.fr"),
+         laid_out_report(20, Failure::file_appeared, Operation::open, "ab.fr"),
          {Access::read_only, Access::read_write, Access::write_only}},
         {"never there", {false}, 0, "", {Access::read_only, Access::read_write}},
     };
@@ -215,7 +207,7 @@ TEST(Files, AResultNameThatComesAndGoesIsNeverCreatedReadOnly) {
                 platform.files.erase("ab.fr");
             }
         };
-        EXPECT_EQ(c.status, run_with(platform, "ab.x"));
+        EXPECT_EQ(c.status, run_with(platform, {"ab.x"}));
         EXPECT_EQ(c.errors, platform.errors);
         EXPECT_EQ(c.accesses, platform.opened_accesses);
         EXPECT_EQ(c.status == 0 ? "x\r\n" : "theirs", platform.files["ab.fr"].bytes);
@@ -227,17 +219,16 @@ TEST(Files, AResultNameThatComesAndGoesIsNeverCreatedReadOnly) {
 // of that result that fails as well adds no CLOSE report.
 TEST(Files, FailedWriteThenFailedCloseGivesTheWriteReportAlone) {
     FakePlatform platform;
-    std::string listing;
-    for (int i = 0; i < 800; ++i) listing += "     1  x\r\n";  // 2400 bytes of records
-    platform.files["ab.lst"].bytes = listing;
+    // 2400 bytes of records.
+    platform.files["ab.lst"].bytes = tolvane_test::repeated("     1  x\r\n", 800);
     // Read from a device, the result goes out a block at a time: the first
     // block goes out, the second is refused while a record is written.
     platform.files["ab.lst"].kind = FileKind::other;
     platform.faults = {{FakePlatform::Call::write, 2, SystemError::no_room},
                        {FakePlatform::Call::close, 1, SystemError::no_room},
                        {FakePlatform::Call::close, 2, SystemError::no_room}};
-    EXPECT_EQ(1, run_with(platform, "ab.x"));
-    EXPECT_EQ(report(28, Failure::no_room, Operation::write, "ab.fr"), platform.errors);
+    EXPECT_EQ(1, run_with(platform, {"ab.x"}));
+    EXPECT_EQ(laid_out_report(28, Failure::no_room, Operation::write, "ab.fr"), platform.errors);
     EXPECT_EQ(k_disk_block, platform.files["ab.fr"].bytes.size());
 }
 

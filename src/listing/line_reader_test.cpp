@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "fake_runs.h"
 #include "listing/connections.h"
 #include "listing/each_scan_variant.h"
 #include "listing/files.h"
@@ -23,7 +24,7 @@ Lines lines_of(const tolvane_test::ScanKernels& kernels, const std::string& byte
                std::size_t chunk) {
     FakePlatform platform;
     platform.files["in.lst"].bytes = bytes;
-    platform.read_limit = [chunk](std::size_t) { return chunk; };
+    platform.read_limit = tolvane_test::reads_of_at_most(chunk);
     Console console(platform);
     Connections connections(platform);
     Files files(console, connections);
