@@ -4,8 +4,14 @@
 
 #include "driver/command_line.h"
 #include "driver/driver.h"
+#include "driver/statement.h"
+#include "listing/record_bytes.h"
+#include "text/scan_vectors.h"
 
 namespace tolvane_test {
+
+using tolvane::number;
+using tolvane::Statement;
 
 int run_with(tolvane::FakePlatform& platform, std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), "tolvane");
@@ -45,6 +51,47 @@ void choose_result_writes(tolvane::FakePlatform& platform, tolvane::ResultWrites
 
 void use_scan_variant(tolvane::FakePlatform& platform, tolvane::ScanVariant variant) {
     platform.variables["TOLVANE_SCAN"] = tolvane::scan_variant_name(variant);
+}
+
+Layers::Layers(tolvane::FakePlatform& platform)
+    : console(platform), connections(platform), files(console, connections) {
+    console.register_closing_step(connections);
+}
+
+int open_files(Layers& layers, tolvane::Piece stem) {
+    return exit_status_of([&] {
+        layers.console.set_statement(number(Statement::open_listing));
+        layers.files.open_listing(stem, ".lst");
+        layers.console.set_statement(number(Statement::open_result));
+        layers.files.open_result(stem, ".fr");
+    });
+}
+
+void write_record(tolvane::RecordWriter& writer, std::string_view text) {
+    // The writer copies a fixed number of bytes of the text's storage.
+    char storage[tolvane::RecordWriter::k_record_copy] = {};
+    text.copy(storage, std::min(text.size(), sizeof storage));
+    writer.write<tolvane::PlainScan>(tolvane::Piece(storage, text.size()));
+}
+
+void end_after_records(Layers& layers, tolvane::RecordWriter& writer) {
+    writer.send_followed_blocks();
+    layers.console.set_statement(number(Statement::after_record));
+    layers.console.end_run(0);
+}
+
+int write_and_end(Layers& layers, const std::vector<std::string>& records) {
+    return exit_status_of([&] {
+        tolvane::RecordWriter writer(layers.console, layers.files.result(),
+                                     number(Statement::write_record));
+        for (const std::string& record : records) write_record(writer, record);
+        end_after_records(layers, writer);
+    });
+}
+
+int open_and_write(Layers& layers, const std::vector<std::string>& records) {
+    int status = open_files(layers);
+    return status != k_not_ended ? status : write_and_end(layers, records);
 }
 
 std::function<std::size_t(std::size_t asked)> read_sizes(Reads reads, std::uint64_t seed) {

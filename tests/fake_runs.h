@@ -2,7 +2,8 @@
 
 // Runs of the tool over the in-memory platform, for the unit tests, the
 // conversion test and the fuzz harnesses: a whole run and what it leaves,
-// the report a failure writes, and the ways the listing's reads are cut. Every test
+// the layers below the driver put together as a run puts them, the report
+// a failure writes, and the ways the listing's reads are cut. Every test
 // that runs the tool over the fake takes these from here. Nothing here
 // needs GoogleTest, so that the fuzzer can use it too.
 
@@ -14,8 +15,12 @@
 #include <string_view>
 #include <vector>
 
+#include "console/console.h"
 #include "console/report.h"
 #include "listing/connection.h"
+#include "listing/connections.h"
+#include "listing/files.h"
+#include "listing/record_writer.h"
 #include "platform/fake_platform.h"
 #include "text/scan_variant.h"
 #include "text/text_field.h"
@@ -70,6 +75,39 @@ void choose_result_writes(tolvane::FakePlatform& platform, tolvane::ResultWrites
 /// Makes the run take the scanning code of `variant`, where the processor
 /// can run it.
 void use_scan_variant(tolvane::FakePlatform& platform, tolvane::ScanVariant variant);
+
+/// The layers below the driver over one platform, put together as a run
+/// puts them: the console, the two connections, which the end of the run
+/// closes, and the operations on the files.
+struct Layers {
+    explicit Layers(tolvane::FakePlatform& platform);
+    Layers(const Layers&) = delete;
+    Layers& operator=(const Layers&) = delete;
+
+    tolvane::Console console;
+    tolvane::Connections connections;
+    tolvane::Files files;
+};
+
+/// Opens `stem`.lst and then `stem`.fr as a run does, under the statements
+/// of their opens; the status a refused open ended the run with, or
+/// k_not_ended when both are open.
+int open_files(Layers& layers, tolvane::Piece stem = "ab");
+
+/// Appends the record `text`, 1 to 72 characters, to the writer's result.
+void write_record(tolvane::RecordWriter& writer, std::string_view text);
+
+/// Ends as a run ends after its last record: the blocks a further byte
+/// follows go out, and the end of the run closes the files.
+[[noreturn]] void end_after_records(Layers& layers, tolvane::RecordWriter& writer);
+
+/// Writes `records` to the open result under the statement of a record's
+/// write, and ends as a run ends after its last record; the status.
+int write_and_end(Layers& layers, const std::vector<std::string>& records);
+
+/// Opens both files as open_files does and, when both are open, writes
+/// `records` as write_and_end does; the status the run ended with.
+int open_and_write(Layers& layers, const std::vector<std::string>& records);
 
 /// A small generator of our own, so that every machine makes the same
 /// choices from the same seed.

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -188,17 +187,6 @@ TEST(Driver, InjectedFailuresGiveTheirReports) {
     }
 }
 
-// A write that stores only part of a block keeps that part, reports the
-// full device once, and never hands the block to the system again.
-TEST(Driver, ShortWriteKeepsThePartStored) {
-    FakePlatform platform;
-    platform.files["ab.lst"].bytes = repeated("     1  x\r\n", 400);
-    platform.faults = {{FakePlatform::Call::write, 1, SystemError::no_room, 100}};
-    EXPECT_EQ(1, run_with(platform, {"ab.x"}));
-    EXPECT_EQ(laid_out_report(28, Failure::no_room, Operation::write, "ab.fr"), platform.errors);
-    EXPECT_EQ(repeated("x\r\n", 34).substr(0, 100), platform.files["ab.fr"].bytes);
-}
-
 // Lines that lie whole in a block take a short way to the result; lines
 // gathered across reads take the long one. Both give the same bytes.
 TEST(Driver, LinesWholeInTheBlockAndAcrossReadsGiveTheSameResult) {
@@ -246,170 +234,6 @@ TEST(Driver, OnlyARegularListingIsReadInLargeBlocks) {
         std::size_t expected = kind == FileKind::regular ? k_listing_file_block : k_disk_block;
         EXPECT_EQ(std::vector<std::size_t>(asked.size(), expected), asked);
     }
-}
-
-// A full output block goes out only when a further byte is to be added:
-// records that fill it exactly wait for the close.
-TEST(Driver, FullOutputBlockWaitsForTheNextByte) {
-    for (int extra : {0, 1}) {
-        SCOPED_TRACE(extra);
-        FakePlatform platform;
-        // 8 bytes a record.
-        std::string listing = repeated("     1  abcdef\r\n", 128);
-        if (extra) listing += "     1  z\r\n";
-        platform.files["ab.lst"].bytes = listing;
-        platform.faults = {{FakePlatform::Call::write, 1, SystemError::no_room}};
-        EXPECT_EQ(1, run_with(platform, {"ab.x"}));
-        EXPECT_EQ(extra ? laid_out_report(28, Failure::no_room, Operation::write, "ab.fr")
-                        : laid_out_report(29, Failure::no_room, Operation::close, "ab.fr"),
-                  platform.errors);
-    }
-}
-
-/// A listing of about three gather sizes of records, with page headers.
-std::string listing_of_many_blocks() {
-    std::string listing;
-    for (int i = 0; listing.size() < 3 * k_gather_size; ++i) {
-        listing += "     1  line " + std::string(static_cast<std::size_t>(i % 70), 'x') + "\r\n";
-        if (i % 7 == 0) listing += "PAGE HEADER\r\n";
-    }
-    return listing;
-}
-
-/// How a run meets its failures: the result has room for `room` bytes, and
-/// the listing's `failing_read`-th read, if not 0, fails.
-struct Trouble {
-    std::size_t room = static_cast<std::size_t>(-1);
-    SystemError beyond_room = SystemError::no_room;
-    std::size_t failing_read = 0;
-    /// Every read brings at most this many bytes.
-    std::size_t read_limit = static_cast<std::size_t>(-1);
-};
-
-/// What a run over `listing` leaves when its result's blocks go out as
-/// `writes` says, in `trouble`.
-RunResult run_in_trouble(const std::string& listing, ResultWrites writes, const Trouble& trouble) {
-    FakePlatform platform;
-    platform.files["ab.lst"].bytes = listing;
-    tolvane_test::choose_result_writes(platform, writes);
-    platform.files["ab.fr"].capacity = trouble.room;
-    platform.files["ab.fr"].beyond_capacity = trouble.beyond_room;
-    if (trouble.failing_read != 0) {
-        platform.faults = {{FakePlatform::Call::read, trouble.failing_read, SystemError::other}};
-    }
-    platform.read_limit = tolvane_test::reads_of_at_most(trouble.read_limit);
-    return tolvane_test::run_on_ab(platform);
-}
-
-// Between two regular files the result's blocks wait and go to the system
-// together. Whatever byte a write fails at, full device or refused, the
-// file and the report are those of a run that writes each block on its
-// own, as it does when the listing is a device. One test for each error,
-// so that each stays well within its time limit under the sanitizers.
-class GatheredWrites : public testing::TestWithParam<SystemError> {};
-
-TEST_P(GatheredWrites, FailAsBlockWritesWould) {
-    std::string listing = listing_of_many_blocks();
-    auto whole_result = [&] {
-        return run_in_trouble(listing, ResultWrites::block_by_block, {}).result;
-    };
-    // A page header that gives no record puts the rest early in the last
-    // read. Records then bring the result to a whole number of blocks, and
-    // two more blocks follow, so that several full blocks wait before the
-    // last read, and the last of them must still wait for the close.
-    std::size_t header = k_listing_file_block - listing.size() % k_listing_file_block + 100;
-    listing += "PAGE" + std::string(header - 6, '-') + "\r\n";
-    for (std::size_t short_of = k_disk_block - whole_result().size() % k_disk_block;
-         short_of != 0;) {
-        // A record takes 3 to 74 bytes; never leave less than 3 to fill.
-        std::size_t record = short_of <= 74 ? short_of : std::min<std::size_t>(74, short_of - 3);
-        listing += "     1  " + std::string(record - 2, 'f') + "\r\n";
-        short_of -= record;
-    }
-    for (int i = 0; i < 256; ++i) listing += "     1  abcdef\r\n";
-    ASSERT_EQ(0u, whole_result().size() % k_disk_block);
-    // The same listing with its last four records replaced by a line without
-    // LF, whose record comes after the last read and crosses into a new
-    // block: the block it completes must go out before "Ok.".
-    std::string without_line_end =
-        listing.substr(0, listing.size() - std::size_t{64}) + "     1  " + std::string(72, 'e');
-    for (const std::string& tried : {listing, without_line_end}) {
-        listing = tried;
-        const std::string whole = whole_result();
-        ASSERT_GT(whole.size(), 2 * k_gather_size);
-        std::vector<std::size_t> positions;
-        // Every byte of the first blocks, then every byte around each block
-        // boundary and a spread of bytes between them, to the end.
-        for (std::size_t p = 0; p <= 2 * k_disk_block; ++p) positions.push_back(p);
-        for (std::size_t block = 3 * k_disk_block; block < whole.size() + 2;
-             block += k_disk_block) {
-            for (std::size_t p = block - 2; p <= block + 2; ++p) positions.push_back(p);
-            positions.push_back(block + 331);
-        }
-        for (std::size_t position : positions) {
-            SCOPED_TRACE(testing::Message()
-                         << "result of " << whole.size() << " bytes failing at byte " << position);
-            Trouble trouble{.room = position, .beyond_room = GetParam()};
-            RunResult gathered = run_in_trouble(listing, ResultWrites::gathered, trouble);
-            RunResult block_by_block =
-                run_in_trouble(listing, ResultWrites::block_by_block, trouble);
-            ASSERT_EQ(block_by_block, gathered);
-            ASSERT_EQ(whole.substr(0, position), gathered.result);
-            if (position < whole.size()) {
-                ASSERT_EQ(1, gathered.status);
-            }
-        }
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Driver, GatheredWrites,
-                         testing::Values(SystemError::no_room, SystemError::access_denied),
-                         [](const testing::TestParamInfo<SystemError>& info) {
-                             return info.param == SystemError::no_room ? "NoRoom" : "AccessDenied";
-                         });
-
-// A read of the listing that fails after any number of gathered blocks
-// leaves the file and the reports of 1 KiB writes: the blocks that a
-// further byte follows go out before the read failure is reported, so a
-// write failure among them is reported first, as 1 KiB writes would have.
-TEST(Driver, ReadFailureAfterGatheredBlocksReportsAsBlockWritesWould) {
-    const std::string listing = listing_of_many_blocks();
-    // Reads of 1 KiB, so that a listing file and a device fail at the same byte.
-    const std::size_t reads = listing.size() / k_disk_block + 1;
-    const std::size_t whole =
-        run_in_trouble(listing, ResultWrites::block_by_block, {}).result.size();
-    for (std::size_t room : {static_cast<std::size_t>(-1), k_gather_size + 500, whole / 2}) {
-        for (std::size_t failing_read = 1; failing_read <= reads; ++failing_read) {
-            if (room != static_cast<std::size_t>(-1) && failing_read % 7 != 0) continue;
-            SCOPED_TRACE(testing::Message() << "read " << failing_read << " fails, room " << room);
-            Trouble trouble{.room = room, .failing_read = failing_read, .read_limit = k_disk_block};
-            RunResult gathered = run_in_trouble(listing, ResultWrites::gathered, trouble);
-            ASSERT_EQ(run_in_trouble(listing, ResultWrites::block_by_block, trouble), gathered);
-            ASSERT_EQ(1, gathered.status);
-        }
-    }
-}
-
-// Until the end of input, a gathered result goes to the system only in
-// whole gather units, each at an offset that is a multiple of the unit:
-// whole pages of the file, never a page written twice. What is left then
-// goes out as the blocks that a further byte follows, and the last block
-// at the close.
-TEST(Driver, GatheredWritesAreWholeUnitsAtAlignedOffsets) {
-    FakePlatform platform;
-    platform.files["ab.lst"].bytes = listing_of_many_blocks();
-    EXPECT_EQ(0, run_with(platform, {"ab.x"}));
-    const std::size_t size = platform.files["ab.fr"].bytes.size();
-    const std::vector<FakePlatform::FileWrite>& writes = platform.file_writes;
-    ASSERT_EQ(size / k_gather_size + 2, writes.size()) << size;
-    for (std::size_t i = 0; i + 2 < writes.size(); ++i) {
-        EXPECT_EQ((FakePlatform::FileWrite{i * k_gather_size, k_gather_size}), writes[i]);
-    }
-    const std::size_t before_ok = (size - 1) / k_disk_block * k_disk_block;
-    EXPECT_EQ((FakePlatform::FileWrite{size / k_gather_size * k_gather_size,
-                                       before_ok - size / k_gather_size * k_gather_size}),
-              writes[writes.size() - 2]);
-    EXPECT_EQ((FakePlatform::FileWrite{before_ok, size - before_ok}), writes.back());
 }
 
 TEST(Driver, FileAppearingBeforeItsCreationIsReported) {
@@ -475,6 +299,64 @@ TEST(Driver, SecondReportAtClosingAfterAFailure) {
               platform.errors);
     EXPECT_EQ(k_announced_ab, platform.output);
     EXPECT_EQ("", platform.files["ab.fr"].bytes);
+}
+
+/// What a run over `listing` leaves when its result's blocks go out as
+/// `writes` says and the result has room for `room` bytes, beyond which a
+/// write meets `beyond_room`.
+RunResult run_with_room(const std::string& listing, ResultWrites writes, std::size_t room,
+                        SystemError beyond_room) {
+    FakePlatform platform;
+    platform.files["ab.lst"].bytes = listing;
+    tolvane_test::choose_result_writes(platform, writes);
+    platform.files["ab.fr"].capacity = room;
+    platform.files["ab.fr"].beyond_capacity = beyond_room;
+    return tolvane_test::run_on_ab(platform);
+}
+
+// The result's blocks that still wait when the input ends go out as writes
+// of each block on its own would have sent them, the last at the close;
+// so does the block that the record of a last line without LF completes,
+// which comes after the last read. Wherever a write fails among them, full
+// device or refused, the file and the reports are those of block-by-block
+// writes. The writer's own tests hold every block before them to the same.
+TEST(Driver, BlocksWaitingAtTheEndOfInputGoOutAsBlockWritesWould) {
+    // Four blocks of 8-byte records, which all wait in a gathered result:
+    // one read brings the whole listing.
+    const std::string listing = repeated("     1  abcdef\r\n", 4 * k_disk_block / 8);
+    // The same listing with its last four records replaced by a line
+    // without LF, whose record crosses into a fifth block.
+    const std::string without_line_end =
+        listing.substr(0, listing.size() - std::size_t{4} * 16) + "     1  " + std::string(72, 'e');
+    constexpr std::size_t k_room_for_all = static_cast<std::size_t>(-1);
+    for (const std::string& tried : {listing, without_line_end}) {
+        const std::string whole =
+            run_with_room(tried, ResultWrites::block_by_block, k_room_for_all, SystemError::no_room)
+                .result;
+        ASSERT_GE(whole.size(), 4 * k_disk_block);
+        // Every byte around each block boundary, and one between them.
+        std::vector<std::size_t> positions;
+        for (std::size_t boundary = 0; boundary < whole.size() + 2; boundary += k_disk_block) {
+            for (std::size_t p = boundary < 2 ? 0 : boundary - 2; p <= boundary + 2; ++p) {
+                positions.push_back(p);
+            }
+            positions.push_back(boundary + 331);
+        }
+        for (SystemError error : {SystemError::no_room, SystemError::access_denied}) {
+            for (std::size_t position : positions) {
+                SCOPED_TRACE(testing::Message()
+                             << "result of " << whole.size() << " bytes failing at byte "
+                             << position << ", error " << static_cast<int>(error));
+                RunResult gathered = run_with_room(tried, ResultWrites::gathered, position, error);
+                ASSERT_EQ(run_with_room(tried, ResultWrites::block_by_block, position, error),
+                          gathered);
+                ASSERT_EQ(whole.substr(0, position), gathered.result);
+                if (position < whole.size()) {
+                    ASSERT_EQ(1, gathered.status);
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
