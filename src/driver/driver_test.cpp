@@ -247,30 +247,27 @@ TEST(Driver, FileAppearingBeforeItsCreationIsReported) {
     EXPECT_EQ("theirs", platform.files["ab.fr"].bytes);
 }
 
-TEST(Driver, WriteFailureAtClosingTurnsTheStatusToOne) {
-    FakePlatform platform;
-    platform.files["ab.lst"].bytes = "     1  x\r\n";
-    platform.files["ab.fr"].capacity = 0;
-    EXPECT_EQ(1, run_with(platform, {"ab.x"}));
-    EXPECT_EQ(k_announced_ab + k_ok, platform.output);
-    EXPECT_EQ(laid_out_report(29, Failure::no_room, Operation::close, "ab.fr"), platform.errors);
-}
-
-TEST(Driver, ResultThatFailsToCloseIsReported) {
+// Result data that the system took but could not store is lost: a close
+// that fails after data went out, or a write-out at the close that fails,
+// is reported under the step after the last record, and the status turns
+// to 1. The loss is reported once, also when the close fails as well.
+TEST(Driver, ResultDataLostAtClosingIsReportedOnce) {
+    enum class Closes { succeed, fail };
     struct Case {
         std::string name;
         std::string listing;
         std::optional<std::size_t> result_capacity;  // none: the run creates the result
+        Closes closes;
         int status;
         std::string errors;
     };
+    const std::string lost = laid_out_report(29, Failure::no_room, Operation::close, "ab.fr");
     const Case cases[] = {
-        {"data written", "     1  x\r\n", std::nullopt, 1,
-         laid_out_report(29, Failure::no_room, Operation::close, "ab.fr")},
-        {"nothing written, so nothing lost", "no source\r\n", std::nullopt, 0, ""},
-        // The loss is reported once, not again when the close fails as well.
-        {"the write-out fails first", "     1  x\r\n", 0, 1,
-         laid_out_report(29, Failure::no_room, Operation::close, "ab.fr")},
+        {"data written, then the close fails", "     1  x\r\n", std::nullopt, Closes::fail, 1,
+         lost},
+        {"nothing written, so nothing lost", "no source\r\n", std::nullopt, Closes::fail, 0, ""},
+        {"the write-out fails", "     1  x\r\n", 0, Closes::succeed, 1, lost},
+        {"the write-out fails, then the close", "     1  x\r\n", 0, Closes::fail, 1, lost},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -278,8 +275,10 @@ TEST(Driver, ResultThatFailsToCloseIsReported) {
         platform.files["ab.lst"].bytes = c.listing;
         if (c.result_capacity) platform.files["ab.fr"].capacity = *c.result_capacity;
         // Both closes fail: only the result's can lose data.
-        platform.faults = {{FakePlatform::Call::close, 1, SystemError::no_room},
-                           {FakePlatform::Call::close, 2, SystemError::no_room}};
+        if (c.closes == Closes::fail) {
+            platform.faults = {{FakePlatform::Call::close, 1, SystemError::no_room},
+                               {FakePlatform::Call::close, 2, SystemError::no_room}};
+        }
         EXPECT_EQ(c.status, run_with(platform, {"ab.x"}));
         EXPECT_EQ(c.errors, platform.errors);
         EXPECT_EQ(k_announced_ab + k_ok, platform.output);
