@@ -9,53 +9,31 @@
 #include <cstdlib>
 #include <string>
 
-#include "../tests/plain_reading.h"
-#include "driver/driver.h"
+#include "fake_runs.h"
+#include "listing/connection.h"
+#include "plain_reading.h"
 #include "platform/fake_platform.h"
+#include "reports.h"
 #include "text/scan_variant.h"
 
 namespace {
 
-enum class Reads { whole, cut_anywhere, a_few_bytes };
+using tolvane::ResultWrites;
+using tolvane_test::Reads;
+using tolvane_test::RunResult;
 
-struct Run {
-    int status = -1;
-    std::string output, errors, result, listing;
-    bool operator==(const Run&) const = default;
-};
-
-/// One run over `listing` with the scanning code of `variant`, read as `reads` says, from a regular
-/// file or, with `listing_is_device`, from a device, whose result is written block by block; the
-/// result has room for `room` bytes.
-Run convert(const std::string& listing, tolvane::ScanVariant variant, Reads reads,
-            std::uint32_t seed, bool listing_is_device, std::size_t room) {
+/// One run over `listing` with the scanning code of `variant`, its reads
+/// cut as `reads` says at places chosen from `seed`, its result written as
+/// `writes` says, with room for `room` bytes.
+RunResult convert(const std::string& listing, tolvane::ScanVariant variant, Reads reads,
+                  std::uint32_t seed, ResultWrites writes, std::size_t room) {
     tolvane::FakePlatform platform;
-    platform.variables["TOLVANE_SCAN"] = tolvane::scan_variant_name(variant);
+    tolvane_test::use_scan_variant(platform, variant);
     platform.files["ab.lst"].bytes = listing;
-    platform.files["ab.lst"].kind =
-        listing_is_device ? tolvane::FileKind::other : tolvane::FileKind::regular;
+    tolvane_test::choose_result_writes(platform, writes);
     platform.files["ab.fr"].capacity = room;
-    std::uint32_t state = seed;
-    platform.read_limit = [&state, reads](std::size_t asked) {
-        state = state * 1103515245u + 12345u;
-        switch (reads) {
-            case Reads::whole: return asked;
-            case Reads::cut_anywhere: return (state & 3) == 0 ? asked : 1 + (state >> 16) % asked;
-            case Reads::a_few_bytes: return std::size_t{1} + (state >> 16) % 16;
-        }
-        return asked;
-    };
-    Run run;
-    try {
-        tolvane::run(platform, tolvane::ArgumentList::from_entries({"tolvane", "ab.x"}));
-    } catch (const tolvane::FakeExit& exit) {
-        run.status = exit.status;
-    }
-    run.output = platform.output;
-    run.errors = platform.errors;
-    run.result = platform.files["ab.fr"].bytes;
-    run.listing = platform.files["ab.lst"].bytes;
-    return run;
+    platform.read_limit = tolvane_test::read_sizes(reads, seed);
+    return tolvane_test::run_on_ab(platform);
 }
 
 }  // namespace
@@ -68,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // third the room; the rest is the listing. Whole reads leave most lines
     // whole in the block; reads of a few bytes leave almost every line to
     // be gathered.
-    Reads reads = static_cast<Reads>(data[0] % 3);
+    Reads reads = tolvane_test::k_all_reads[data[0] % 3];
     bool runs_out_of_room = (data[0] / 3) % 2 == 1;
     tolvane::ScanVariant variant = tolvane::k_scan_variants[(data[0] / 6) % 3];
     std::uint32_t seed = data[1];
@@ -76,17 +54,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string expected = tolvane_test::plain_reading(listing);
 
     if (!runs_out_of_room) {
-        Run run = convert(listing, variant, reads, seed, false, static_cast<std::size_t>(-1));
+        RunResult run = convert(listing, variant, reads, seed, ResultWrites::gathered,
+                                static_cast<std::size_t>(-1));
         if (run.status != 0) std::abort();
-        if (run.output != "Result will be stored in ab.fr\r\nOk.\r\n\r\n") std::abort();
+        if (run.output != tolvane_test::k_announced_ab + tolvane_test::k_ok) std::abort();
         if (!run.errors.empty()) std::abort();
         if (run.result != expected) std::abort();
         if (run.listing != listing) std::abort();
         return 0;
     }
     std::size_t room = expected.empty() ? 0 : data[2] * expected.size() / 256;
-    Run gathered = convert(listing, variant, reads, seed, false, room);
-    Run block_by_block = convert(listing, variant, reads, seed, true, room);
+    RunResult gathered = convert(listing, variant, reads, seed, ResultWrites::gathered, room);
+    RunResult block_by_block =
+        convert(listing, variant, reads, seed, ResultWrites::block_by_block, room);
     if (!(gathered == block_by_block)) std::abort();
     if (gathered.result != expected.substr(0, room)) std::abort();
     return 0;

@@ -10,31 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "driver/driver.h"
+#include "fake_runs.h"
+#include "listing/connection.h"
 #include "listing/each_scan_variant.h"
-#include "listing/files.h"
 #include "plain_reading.h"
 #include "platform/fake_platform.h"
 
 namespace tolvane {
 namespace {
 
-/// A small generator of our own, so that every machine builds the same
-/// listings from the same seeds.
-class Random {
-public:
-    explicit Random(std::uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15u + 1) {}
-    std::uint32_t below(std::uint32_t n) {
-        state_ = state_ * 6364136223846793005u + 1442695040888963407u;
-        return static_cast<std::uint32_t>(state_ >> 33) % n;
-    }
-    bool one_in(std::uint32_t n) { return below(n) == 0; }
-
-private:
-    std::uint64_t state_;
-};
-
-enum class Reads { whole_blocks, cut_anywhere, a_few_bytes };
+using tolvane_test::k_all_reads;
+using tolvane_test::Random;
+using tolvane_test::Reads;
 
 /// A line of 0 to 90 bytes before its end: mostly a prefix that may carry
 /// a source line, then text with blanks, tabs, filler bytes and CRs.
@@ -113,31 +100,14 @@ std::string listing_across(Random& random, std::size_t boundary, int shift) {
 void expect_plain_result(ScanVariant variant, const std::string& listing, Reads reads,
                          std::uint64_t seed) {
     FakePlatform platform;
-    platform.variables["TOLVANE_SCAN"] = scan_variant_name(variant);
+    tolvane_test::use_scan_variant(platform, variant);
     platform.files["ab.lst"].bytes = listing;
-    Random cuts(seed);
-    platform.read_limit = [&cuts, reads](std::size_t asked) -> std::size_t {
-        switch (reads) {
-            case Reads::whole_blocks: return asked;
-            case Reads::cut_anywhere:
-                return cuts.one_in(4) ? asked : 1 + cuts.below(static_cast<std::uint32_t>(asked));
-            case Reads::a_few_bytes: return 1 + cuts.below(16);
-        }
-        return asked;
-    };
-    int status = -1;
-    try {
-        run(platform, ArgumentList::from_entries({"tolvane", "ab.x"}));
-    } catch (const FakeExit& exit) {
-        status = exit.status;
-    }
-    ASSERT_EQ(0, status) << platform.errors;
-    std::string expected = tolvane_test::plain_reading(listing);
-    ASSERT_EQ(expected, platform.files["ab.fr"].bytes)
+    platform.read_limit = tolvane_test::read_sizes(reads, seed);
+    tolvane_test::RunResult run = tolvane_test::run_on_ab(platform);
+    ASSERT_EQ(0, run.status) << run.errors;
+    ASSERT_EQ(tolvane_test::plain_reading(listing), run.result)
         << "seed " << seed << ", reads " << static_cast<int>(reads);
 }
-
-constexpr Reads k_all_reads[] = {Reads::whole_blocks, Reads::cut_anywhere, Reads::a_few_bytes};
 
 using Conversion = tolvane_test::EachScanVariant;
 

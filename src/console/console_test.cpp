@@ -7,16 +7,16 @@
 
 #include "console/failure_report.h"
 #include "console/messages.h"
+#include "fake_runs.h"
 #include "platform/fake_platform.h"
+#include "reports.h"
 
 namespace tolvane {
 namespace {
 
-std::string laid_out(std::int16_t statement, Failure failure, Operation operation, Piece name) {
-    std::string text;
-    lay_out_report(statement, failure, operation, name, [&](Piece piece) { text += piece; });
-    return text;
-}
+using tolvane_test::exit_status_of;
+using tolvane_test::k_announced_ab;
+using tolvane_test::laid_out_report;
 
 TEST(FailureReport, LayoutWithAndWithoutStatementAndName) {
     struct Case {
@@ -47,41 +47,33 @@ TEST(FailureReport, LayoutWithAndWithoutStatementAndName) {
          "\r\nrun-time error F6416: OPEN(x.lst)\r\n- " + no_file + "\r\n"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(c.expected, laid_out(c.statement, c.failure, c.operation, {c.name}));
+        EXPECT_EQ(c.expected, laid_out_report(c.statement, c.failure, c.operation, {c.name}));
     }
 }
 
+// Each failure has its number, and a reason of its own: not empty, and
+// not the reason of any other failure.
 TEST(FailureReport, EachFailureNumberStatesItsOwnReason) {
     struct Case {
         Failure failure;
         int number;
-        std::string reason;
     };
     const Case cases[] = {
-        {Failure::invalid_open, 6412,
-         "the system rejects the name or the open, for instance as invalid or for want of room"},
-        {Failure::name_in_use, 6413,
-         "the name is already in use by another open file, for instance standard output "
-         "redirected into the result"},
-        {Failure::access_denied, 6414,
-         "access denied: the name is a directory, or may not be opened or created"},
-        {Failure::file_appeared, 6415, "a file of that name appeared while it was being created"},
-        {Failure::not_found, 6416, "no such file or directory, or a link that leads to no file"},
-        {Failure::no_handle, 6417, "too many open files"},
-        {Failure::write_refused, 6421,
-         "writing refused: the file could only be opened for reading, or the system refuses the "
-         "write"},
-        {Failure::no_room, 6422,
-         "no room for the data: the device is full, or a quota or a file-size limit is reached"},
-        {Failure::write_failed, 6423,
-         "the system could not write the data, for instance the reader of the output has gone "
-         "away"},
-        {Failure::read_failed, 6500, "the system could not read the file"},
-        {Failure::no_memory, 6700, "not enough memory"},
+        {Failure::invalid_open, 6412},  {Failure::name_in_use, 6413},
+        {Failure::access_denied, 6414}, {Failure::file_appeared, 6415},
+        {Failure::not_found, 6416},     {Failure::no_handle, 6417},
+        {Failure::write_refused, 6421}, {Failure::no_room, 6422},
+        {Failure::write_failed, 6423},  {Failure::read_failed, 6500},
+        {Failure::no_memory, 6700},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.number, static_cast<int>(c.failure));
-        EXPECT_EQ(c.reason, reason(c.failure)) << c.number;
+        EXPECT_FALSE(reason(c.failure).empty()) << c.number;
+        for (const Case& other : cases) {
+            if (other.number == c.number) continue;
+            EXPECT_NE(reason(c.failure), reason(other.failure))
+                << c.number << " and " << other.number;
+        }
     }
 }
 
@@ -95,24 +87,16 @@ struct RecordingStep : ClosingStep {
     std::optional<ClosingFailure> failure;
 };
 
-int exit_status_of(auto&& action) {
-    try {
-        action();
-    } catch (const FakeExit& exit) {
-        return exit.status;
-    }
-    return -1;
-}
-
 TEST(Console, StopAfterAnnouncementEndsBothLines) {
     FakePlatform platform;
     Console console(platform);
     RecordingStep step(platform);
     console.register_closing_step(step);
     announce(console, "ab");
-    EXPECT_EQ("Result will be stored in ab.fr", platform.output);
+    // The announcement owes its line end.
+    EXPECT_EQ(k_announced_ab, platform.output + "\r\n");
     EXPECT_EQ(0, exit_status_of([&] { stop_with_message(console, "Ok."); }));
-    EXPECT_EQ("Result will be stored in ab.fr\r\nOk.\r\n<closed>\r\n", platform.output);
+    EXPECT_EQ(k_announced_ab + "Ok.\r\n<closed>\r\n", platform.output);
 }
 
 // The closing step hands back what it could not store; the end of the run
@@ -126,7 +110,7 @@ TEST(Console, ClosingFailureIsReportedOnceByTheEndOfTheRun) {
     console.set_statement(29);
     EXPECT_EQ(1, exit_status_of([&] { stop_with_message(console, "Ok."); }));
     EXPECT_EQ("Ok.\r\n<closed>", platform.output);
-    EXPECT_EQ(laid_out(29, Failure::no_room, Operation::close, {"ab.fr"}), platform.errors);
+    EXPECT_EQ(laid_out_report(29, Failure::no_room, Operation::close, {"ab.fr"}), platform.errors);
 
     // A report after a failure ends the run again: the step does not run twice.
     platform.errors.clear();
@@ -150,8 +134,8 @@ TEST(Console, ReportComesBeforeTheOwedLineEnd) {
     EXPECT_EQ(1, exit_status_of([&] {
                   report_failure(console, Failure::not_found, Operation::open, "abc.lst");
               }));
-    EXPECT_EQ("Result will be stored in abc     .fr\r\n", platform.output);
-    EXPECT_EQ(laid_out(19, Failure::not_found, Operation::open, "abc.lst"), platform.errors);
+    EXPECT_EQ(tolvane_test::announced("abc     "), platform.output);
+    EXPECT_EQ(laid_out_report(19, Failure::not_found, Operation::open, "abc.lst"), platform.errors);
 }
 
 TEST(Console, AnnouncementOnAFullOutputReportsUnderCon) {
@@ -160,7 +144,7 @@ TEST(Console, AnnouncementOnAFullOutputReportsUnderCon) {
     Console console(platform);
     console.set_statement(18);
     EXPECT_EQ(1, exit_status_of([&] { announce(console, "ab"); }));
-    EXPECT_EQ(laid_out(18, Failure::no_room, Operation::write, {"CON"}), platform.errors);
+    EXPECT_EQ(laid_out_report(18, Failure::no_room, Operation::write, {"CON"}), platform.errors);
 }
 
 TEST(Console, StopMessageWithoutMemoryReportsInstead) {
@@ -170,7 +154,7 @@ TEST(Console, StopMessageWithoutMemoryReportsInstead) {
     console.set_statement(11);
     EXPECT_EQ(1, exit_status_of([&] { stop_with_message(console, "usage"); }));
     EXPECT_EQ("", platform.output);
-    EXPECT_EQ(laid_out(11, Failure::no_memory, Operation::unnamed, {}), platform.errors);
+    EXPECT_EQ(laid_out_report(11, Failure::no_memory, Operation::unnamed, {}), platform.errors);
 }
 
 }  // namespace

@@ -7,33 +7,14 @@
 #include <string_view>
 #include <vector>
 
+#include "fake_runs.h"
+
 namespace tolvane {
 namespace {
 
 using namespace std::string_view_literals;
 
-// Shows every byte so that blanks, tabs, CRs, NULs and quotes can be told
-// apart in a failure message.
-std::string escaped(std::string_view text) {
-    static constexpr char k_hex[] = "0123456789ABCDEF";
-    std::string out = "\"";
-    for (char c : text) {
-        unsigned char byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (byte >= 0x20 && byte < 0x7F) {
-            out += c;
-        } else {
-            out += "\\x";
-            out += k_hex[byte >> 4];
-            out += k_hex[byte & 0x0F];
-        }
-    }
-    return out + "\"";
-}
+using tolvane_test::escaped;
 
 std::string escaped(const std::vector<std::string>& entries) {
     std::string out = "{";

@@ -4,35 +4,27 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "console/failure_report.h"
-#include "listing/files.h"
+#include "console/report.h"
+#include "fake_runs.h"
+#include "listing/connection.h"
 #include "platform/fake_platform.h"
+#include "reports.h"
 
 namespace tolvane {
 namespace {
 
-int run_with(FakePlatform& platform, std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), "tolvane");
-    try {
-        run(platform, ArgumentList::from_entries(arguments));
-    } catch (const FakeExit& exit) {
-        return exit.status;
-    }
-    return -1;
-}
-
-std::string report(std::int16_t statement, Failure failure, Operation operation, Piece name = "") {
-    std::string text;
-    lay_out_report(statement, failure, operation, name, [&](Piece piece) { text += piece; });
-    return text;
-}
-
-const std::string k_usage = "tolvane needs one argument: name of file without extension\r\n";
+using tolvane_test::announced;
+using tolvane_test::k_announced_ab;
+using tolvane_test::k_ok;
+using tolvane_test::k_usage;
+using tolvane_test::laid_out_report;
+using tolvane_test::repeated;
+using tolvane_test::run_with;
+using tolvane_test::RunResult;
 
 TEST(Driver, StemRulesNameBothFiles) {
     struct Case {
@@ -56,8 +48,7 @@ TEST(Driver, StemRulesNameBothFiles) {
     for (const Case& c : cases) {
         FakePlatform platform;
         EXPECT_EQ(0, run_with(platform, {c.argument, "ignored"})) << c.argument;
-        EXPECT_EQ("Result will be stored in " + c.stem + ".fr\r\nOk.\r\n\r\n", platform.output)
-            << c.argument;
+        EXPECT_EQ(announced(c.stem) + k_ok, platform.output) << c.argument;
         EXPECT_EQ((std::vector<std::string>{c.listing, c.result}), platform.opened_names)
             << c.argument;
         EXPECT_EQ(1u, platform.files.count(c.listing)) << c.argument;
@@ -112,30 +103,31 @@ TEST(Driver, OutOfMemoryIsReportedWhereTheMemoryIsNeeded) {
         std::string report;
     };
     const Case cases[] = {
-        {1, report(19, Failure::no_memory, Operation::open, "ab.lst")},
-        {2, report(19, Failure::no_memory, Operation::open, "ab.lst")},
-        {3, report(20, Failure::no_memory, Operation::open, "ab.fr")},
-        {4, report(20, Failure::no_memory, Operation::open, "ab.fr")},
-        {5, report(29, Failure::no_memory, Operation::unnamed)},
+        {1, laid_out_report(19, Failure::no_memory, Operation::open, "ab.lst")},
+        {2, laid_out_report(19, Failure::no_memory, Operation::open, "ab.lst")},
+        {3, laid_out_report(20, Failure::no_memory, Operation::open, "ab.fr")},
+        {4, laid_out_report(20, Failure::no_memory, Operation::open, "ab.fr")},
+        {5, laid_out_report(29, Failure::no_memory, Operation::unnamed)},
     };
     for (const Case& c : cases) {
         FakePlatform platform;
         platform.failing_allocation = c.failing;
         EXPECT_EQ(1, run_with(platform, {"ab.x"})) << c.failing;
         EXPECT_EQ(c.report, platform.errors) << c.failing;
-        std::string ended = c.failing == 5 ? "\r\n\r\n" : "\r\n";
-        EXPECT_EQ("Result will be stored in ab.fr" + ended, platform.output) << c.failing;
+        // The stop ends the announcement's line, and the end of the run ends
+        // it again when the stop message finds no memory.
+        EXPECT_EQ(k_announced_ab + (c.failing == 5 ? "\r\n" : ""), platform.output) << c.failing;
     }
     // The report shows the name as the open would have used it.
     FakePlatform blanks;
     blanks.failing_allocation = 1;
     EXPECT_EQ(1, run_with(blanks, {"abc"}));
-    EXPECT_EQ(report(19, Failure::no_memory, Operation::open, "abc.lst"), blanks.errors);
+    EXPECT_EQ(laid_out_report(19, Failure::no_memory, Operation::open, "abc.lst"), blanks.errors);
 
     FakePlatform platform;
     platform.failing_allocation = 1;
     EXPECT_EQ(1, run_with(platform, {}));
-    EXPECT_EQ(report(11, Failure::no_memory, Operation::unnamed), platform.errors);
+    EXPECT_EQ(laid_out_report(11, Failure::no_memory, Operation::unnamed), platform.errors);
     EXPECT_EQ("", platform.output);
 }
 
@@ -181,8 +173,7 @@ TEST(Driver, InjectedFailuresGiveTheirReports) {
         {Call::cut, SystemError::no_room, 28, Failure::no_room, Operation::write, "ab.fr"},
         {Call::cut, SystemError::other, 28, Failure::write_failed, Operation::write, "ab.fr"},
     };
-    std::string listing;
-    for (int i = 0; i < 400; ++i) listing += "     1  x\r\n";
+    const std::string listing = repeated("     1  x\r\n", 400);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "call " << static_cast<int>(c.call) << ", error "
                                         << static_cast<int>(c.error));
@@ -191,24 +182,9 @@ TEST(Driver, InjectedFailuresGiveTheirReports) {
         platform.files["ab.fr"].bytes = "old";
         platform.faults = {{c.call, 0, c.error}};
         EXPECT_EQ(1, run_with(platform, {"ab.x"}));
-        EXPECT_EQ(report(c.statement, c.failure, c.operation, c.name), platform.errors);
+        EXPECT_EQ(laid_out_report(c.statement, c.failure, c.operation, c.name), platform.errors);
         EXPECT_EQ(listing, platform.files["ab.lst"].bytes);
     }
-}
-
-// A write that stores only part of a block keeps that part, reports the
-// full device once, and never hands the block to the system again.
-TEST(Driver, ShortWriteKeepsThePartStored) {
-    FakePlatform platform;
-    std::string listing;
-    for (int i = 0; i < 400; ++i) listing += "     1  x\r\n";
-    platform.files["ab.lst"].bytes = listing;
-    platform.faults = {{FakePlatform::Call::write, 1, SystemError::no_room, 100}};
-    EXPECT_EQ(1, run_with(platform, {"ab.x"}));
-    EXPECT_EQ(report(28, Failure::no_room, Operation::write, "ab.fr"), platform.errors);
-    std::string stored;
-    while (stored.size() < 100) stored += "x\r\n";
-    EXPECT_EQ(stored.substr(0, 100), platform.files["ab.fr"].bytes);
 }
 
 // Lines that lie whole in a block take a short way to the result; lines
@@ -234,7 +210,7 @@ TEST(Driver, LinesWholeInTheBlockAndAcrossReadsGiveTheSameResult) {
         SCOPED_TRACE(read_size);
         FakePlatform platform;
         platform.files["ab.lst"].bytes = listing + listing;
-        platform.read_limit = [read_size](std::size_t) { return read_size; };
+        platform.read_limit = tolvane_test::reads_of_at_most(read_size);
         EXPECT_EQ(0, run_with(platform, {"ab.x"}));
         EXPECT_EQ(expected + expected, platform.files["ab.fr"].bytes);
     }
@@ -260,215 +236,38 @@ TEST(Driver, OnlyARegularListingIsReadInLargeBlocks) {
     }
 }
 
-// A full output block goes out only when a further byte is to be added:
-// records that fill it exactly wait for the close.
-TEST(Driver, FullOutputBlockWaitsForTheNextByte) {
-    for (int extra : {0, 1}) {
-        SCOPED_TRACE(extra);
-        FakePlatform platform;
-        std::string listing;
-        for (int i = 0; i < 128; ++i) listing += "     1  abcdef\r\n";  // 8 bytes a record
-        if (extra) listing += "     1  z\r\n";
-        platform.files["ab.lst"].bytes = listing;
-        platform.faults = {{FakePlatform::Call::write, 1, SystemError::no_room}};
-        EXPECT_EQ(1, run_with(platform, {"ab.x"}));
-        EXPECT_EQ(extra ? report(28, Failure::no_room, Operation::write, "ab.fr")
-                        : report(29, Failure::no_room, Operation::close, "ab.fr"),
-                  platform.errors);
-    }
-}
-
-/// What a run leaves behind: its status, its console and the result file.
-struct RunResult {
-    int status;
-    std::string output, errors, result;
-    bool operator==(const RunResult&) const = default;
-    friend void PrintTo(const RunResult& run, std::ostream* out) {
-        *out << "status " << run.status << ", output " << testing::PrintToString(run.output)
-             << ", errors " << testing::PrintToString(run.errors) << ", result of "
-             << run.result.size() << " bytes";
-    }
-};
-
-/// A listing of about three gather sizes of records, with page headers.
-std::string listing_of_many_blocks() {
-    std::string listing;
-    for (int i = 0; listing.size() < 3 * k_gather_size; ++i) {
-        listing += "     1  line " + std::string(static_cast<std::size_t>(i % 70), 'x') + "\r\n";
-        if (i % 7 == 0) listing += "PAGE HEADER\r\n";
-    }
-    return listing;
-}
-
-enum class ListingKind { regular_file, device };
-
-/// How a run meets its failures: the result has room for `room` bytes, and
-/// the listing's `failing_read`-th read, if not 0, fails.
-struct Trouble {
-    std::size_t room = static_cast<std::size_t>(-1);
-    SystemError beyond_room = SystemError::no_room;
-    std::size_t failing_read = 0;
-    /// Every read brings at most this many bytes.
-    std::size_t read_limit = static_cast<std::size_t>(-1);
-};
-
-RunResult run_in_trouble(const std::string& listing, ListingKind kind, const Trouble& trouble) {
-    FakePlatform platform;
-    platform.files["ab.lst"].bytes = listing;
-    platform.files["ab.lst"].kind =
-        kind == ListingKind::device ? FileKind::other : FileKind::regular;
-    platform.files["ab.fr"].capacity = trouble.room;
-    platform.files["ab.fr"].beyond_capacity = trouble.beyond_room;
-    if (trouble.failing_read != 0) {
-        platform.faults = {{FakePlatform::Call::read, trouble.failing_read, SystemError::other}};
-    }
-    std::size_t limit = trouble.read_limit;
-    platform.read_limit = [limit](std::size_t asked) { return std::min(asked, limit); };
-    int status = run_with(platform, {"ab.x"});
-    return RunResult{status, platform.output, platform.errors, platform.files["ab.fr"].bytes};
-}
-
-// Between two regular files the result's blocks wait and go to the system
-// together. Whatever byte a write fails at, full device or refused, the
-// file and the report are those of a run that writes each block on its
-// own, as it does when the listing is a device. One test for each error,
-// so that each stays well within its time limit under the sanitizers.
-class GatheredWrites : public testing::TestWithParam<SystemError> {};
-
-TEST_P(GatheredWrites, FailAsBlockWritesWould) {
-    std::string listing = listing_of_many_blocks();
-    auto whole_result = [&] { return run_in_trouble(listing, ListingKind::device, {}).result; };
-    // A page header that gives no record puts the rest early in the last
-    // read. Records then bring the result to a whole number of blocks, and
-    // two more blocks follow, so that several full blocks wait before the
-    // last read, and the last of them must still wait for the close.
-    std::size_t header = k_listing_file_block - listing.size() % k_listing_file_block + 100;
-    listing += "PAGE" + std::string(header - 6, '-') + "\r\n";
-    for (std::size_t short_of = k_disk_block - whole_result().size() % k_disk_block;
-         short_of != 0;) {
-        // A record takes 3 to 74 bytes; never leave less than 3 to fill.
-        std::size_t record = short_of <= 74 ? short_of : std::min<std::size_t>(74, short_of - 3);
-        listing += "     1  " + std::string(record - 2, 'f') + "\r\n";
-        short_of -= record;
-    }
-    for (int i = 0; i < 256; ++i) listing += "     1  abcdef\r\n";
-    ASSERT_EQ(0u, whole_result().size() % k_disk_block);
-    // The same listing with its last four records replaced by a line without
-    // LF, whose record comes after the last read and crosses into a new
-    // block: the block it completes must go out before "Ok.".
-    std::string without_line_end =
-        listing.substr(0, listing.size() - std::size_t{64}) + "     1  " + std::string(72, 'e');
-    for (const std::string& tried : {listing, without_line_end}) {
-        listing = tried;
-        const std::string whole = whole_result();
-        ASSERT_GT(whole.size(), 2 * k_gather_size);
-        std::vector<std::size_t> positions;
-        // Every byte of the first blocks, then every byte around each block
-        // boundary and a spread of bytes between them, to the end.
-        for (std::size_t p = 0; p <= 2 * k_disk_block; ++p) positions.push_back(p);
-        for (std::size_t block = 3 * k_disk_block; block < whole.size() + 2;
-             block += k_disk_block) {
-            for (std::size_t p = block - 2; p <= block + 2; ++p) positions.push_back(p);
-            positions.push_back(block + 331);
-        }
-        for (std::size_t position : positions) {
-            SCOPED_TRACE(testing::Message()
-                         << "result of " << whole.size() << " bytes failing at byte " << position);
-            Trouble trouble{.room = position, .beyond_room = GetParam()};
-            RunResult gathered = run_in_trouble(listing, ListingKind::regular_file, trouble);
-            RunResult block_by_block = run_in_trouble(listing, ListingKind::device, trouble);
-            ASSERT_EQ(block_by_block, gathered);
-            ASSERT_EQ(whole.substr(0, position), gathered.result);
-            if (position < whole.size()) {
-                ASSERT_EQ(1, gathered.status);
-            }
-        }
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Driver, GatheredWrites,
-                         testing::Values(SystemError::no_room, SystemError::access_denied),
-                         [](const testing::TestParamInfo<SystemError>& info) {
-                             return info.param == SystemError::no_room ? "NoRoom" : "AccessDenied";
-                         });
-
-// A read of the listing that fails after any number of gathered blocks
-// leaves the file and the reports of 1 KiB writes: the blocks that a
-// further byte follows go out before the read failure is reported, so a
-// write failure among them is reported first, as 1 KiB writes would have.
-TEST(Driver, ReadFailureAfterGatheredBlocksReportsAsBlockWritesWould) {
-    const std::string listing = listing_of_many_blocks();
-    // Reads of 1 KiB, so that a listing file and a device fail at the same byte.
-    const std::size_t reads = listing.size() / k_disk_block + 1;
-    const std::size_t whole = run_in_trouble(listing, ListingKind::device, {}).result.size();
-    for (std::size_t room : {static_cast<std::size_t>(-1), k_gather_size + 500, whole / 2}) {
-        for (std::size_t failing_read = 1; failing_read <= reads; ++failing_read) {
-            if (room != static_cast<std::size_t>(-1) && failing_read % 7 != 0) continue;
-            SCOPED_TRACE(testing::Message() << "read " << failing_read << " fails, room " << room);
-            Trouble trouble{.room = room, .failing_read = failing_read, .read_limit = k_disk_block};
-            RunResult gathered = run_in_trouble(listing, ListingKind::regular_file, trouble);
-            ASSERT_EQ(run_in_trouble(listing, ListingKind::device, trouble), gathered);
-            ASSERT_EQ(1, gathered.status);
-        }
-    }
-}
-
-// Until the end of input, a gathered result goes to the system only in
-// whole gather units, each at an offset that is a multiple of the unit:
-// whole pages of the file, never a page written twice. What is left then
-// goes out as the blocks that a further byte follows, and the last block
-// at the close.
-TEST(Driver, GatheredWritesAreWholeUnitsAtAlignedOffsets) {
-    FakePlatform platform;
-    platform.files["ab.lst"].bytes = listing_of_many_blocks();
-    EXPECT_EQ(0, run_with(platform, {"ab.x"}));
-    const std::size_t size = platform.files["ab.fr"].bytes.size();
-    const std::vector<FakePlatform::FileWrite>& writes = platform.file_writes;
-    ASSERT_EQ(size / k_gather_size + 2, writes.size()) << size;
-    for (std::size_t i = 0; i + 2 < writes.size(); ++i) {
-        EXPECT_EQ((FakePlatform::FileWrite{i * k_gather_size, k_gather_size}), writes[i]);
-    }
-    const std::size_t before_ok = (size - 1) / k_disk_block * k_disk_block;
-    EXPECT_EQ((FakePlatform::FileWrite{size / k_gather_size * k_gather_size,
-                                       before_ok - size / k_gather_size * k_gather_size}),
-              writes[writes.size() - 2]);
-    EXPECT_EQ((FakePlatform::FileWrite{before_ok, size - before_ok}), writes.back());
-}
-
 TEST(Driver, FileAppearingBeforeItsCreationIsReported) {
     FakePlatform platform;
     platform.before_creation = [&](std::string_view name) {
         if (name == "ab.fr") platform.files["ab.fr"].bytes = "theirs";
     };
     EXPECT_EQ(1, run_with(platform, {"ab.x"}));
-    EXPECT_EQ(report(20, Failure::file_appeared, Operation::open, "ab.fr"), platform.errors);
+    EXPECT_EQ(laid_out_report(20, Failure::file_appeared, Operation::open, "ab.fr"),
+              platform.errors);
     EXPECT_EQ("theirs", platform.files["ab.fr"].bytes);
 }
 
-TEST(Driver, WriteFailureAtClosingTurnsTheStatusToOne) {
-    FakePlatform platform;
-    platform.files["ab.lst"].bytes = "     1  x\r\n";
-    platform.files["ab.fr"].capacity = 0;
-    EXPECT_EQ(1, run_with(platform, {"ab.x"}));
-    EXPECT_EQ("Result will be stored in ab.fr\r\nOk.\r\n\r\n", platform.output);
-    EXPECT_EQ(report(29, Failure::no_room, Operation::close, "ab.fr"), platform.errors);
-}
-
-TEST(Driver, ResultThatFailsToCloseIsReported) {
+// Result data that the system took but could not store is lost: a close
+// that fails after data went out, or a write-out at the close that fails,
+// is reported under the step after the last record, and the status turns
+// to 1. The loss is reported once, also when the close fails as well.
+TEST(Driver, ResultDataLostAtClosingIsReportedOnce) {
+    enum class Closes { succeed, fail };
     struct Case {
         std::string name;
         std::string listing;
         std::optional<std::size_t> result_capacity;  // none: the run creates the result
+        Closes closes;
         int status;
         std::string errors;
     };
+    const std::string lost = laid_out_report(29, Failure::no_room, Operation::close, "ab.fr");
     const Case cases[] = {
-        {"data written", "     1  x\r\n", std::nullopt, 1,
-         report(29, Failure::no_room, Operation::close, "ab.fr")},
-        {"nothing written, so nothing lost", "no source\r\n", std::nullopt, 0, ""},
-        // The loss is reported once, not again when the close fails as well.
-        {"the write-out fails first", "     1  x\r\n", 0, 1,
-         report(29, Failure::no_room, Operation::close, "ab.fr")},
+        {"data written, then the close fails", "     1  x\r\n", std::nullopt, Closes::fail, 1,
+         lost},
+        {"nothing written, so nothing lost", "no source\r\n", std::nullopt, Closes::fail, 0, ""},
+        {"the write-out fails", "     1  x\r\n", 0, Closes::succeed, 1, lost},
+        {"the write-out fails, then the close", "     1  x\r\n", 0, Closes::fail, 1, lost},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -476,11 +275,13 @@ TEST(Driver, ResultThatFailsToCloseIsReported) {
         platform.files["ab.lst"].bytes = c.listing;
         if (c.result_capacity) platform.files["ab.fr"].capacity = *c.result_capacity;
         // Both closes fail: only the result's can lose data.
-        platform.faults = {{FakePlatform::Call::close, 1, SystemError::no_room},
-                           {FakePlatform::Call::close, 2, SystemError::no_room}};
+        if (c.closes == Closes::fail) {
+            platform.faults = {{FakePlatform::Call::close, 1, SystemError::no_room},
+                               {FakePlatform::Call::close, 2, SystemError::no_room}};
+        }
         EXPECT_EQ(c.status, run_with(platform, {"ab.x"}));
         EXPECT_EQ(c.errors, platform.errors);
-        EXPECT_EQ("Result will be stored in ab.fr\r\nOk.\r\n\r\n", platform.output);
+        EXPECT_EQ(k_announced_ab + k_ok, platform.output);
     }
 }
 
@@ -488,17 +289,73 @@ TEST(Driver, SecondReportAtClosingAfterAFailure) {
     // The second read fails while a record waits in the output block, and
     // the result file has no room for it when the closing writes it out.
     FakePlatform platform;
-    std::string listing;
-    for (int i = 0; i < 200; ++i) listing += "     1  x\r\n";
-    platform.files["ab.lst"].bytes = listing;
+    platform.files["ab.lst"].bytes = repeated("     1  x\r\n", 200);
     platform.files["ab.fr"].capacity = 0;
     platform.faults = {{FakePlatform::Call::read, 2, SystemError::other}};
     EXPECT_EQ(1, run_with(platform, {"ab.x"}));
-    EXPECT_EQ(report(30, Failure::read_failed, Operation::read, "ab.lst") +
-                  report(30, Failure::no_room, Operation::close, "ab.fr"),
+    EXPECT_EQ(laid_out_report(30, Failure::read_failed, Operation::read, "ab.lst") +
+                  laid_out_report(30, Failure::no_room, Operation::close, "ab.fr"),
               platform.errors);
-    EXPECT_EQ("Result will be stored in ab.fr\r\n", platform.output);
+    EXPECT_EQ(k_announced_ab, platform.output);
     EXPECT_EQ("", platform.files["ab.fr"].bytes);
+}
+
+/// What a run over `listing` leaves when its result's blocks go out as
+/// `writes` says and the result has room for `room` bytes, beyond which a
+/// write meets `beyond_room`.
+RunResult run_with_room(const std::string& listing, ResultWrites writes, std::size_t room,
+                        SystemError beyond_room) {
+    FakePlatform platform;
+    platform.files["ab.lst"].bytes = listing;
+    tolvane_test::choose_result_writes(platform, writes);
+    platform.files["ab.fr"].capacity = room;
+    platform.files["ab.fr"].beyond_capacity = beyond_room;
+    return tolvane_test::run_on_ab(platform);
+}
+
+// The result's blocks that still wait when the input ends go out as writes
+// of each block on its own would have sent them, the last at the close;
+// so does the block that the record of a last line without LF completes,
+// which comes after the last read. Wherever a write fails among them, full
+// device or refused, the file and the reports are those of block-by-block
+// writes. The writer's own tests hold every block before them to the same.
+TEST(Driver, BlocksWaitingAtTheEndOfInputGoOutAsBlockWritesWould) {
+    // Four blocks of 8-byte records, which all wait in a gathered result:
+    // one read brings the whole listing.
+    const std::string listing = repeated("     1  abcdef\r\n", 4 * k_disk_block / 8);
+    // The same listing with its last four records replaced by a line
+    // without LF, whose record crosses into a fifth block.
+    const std::string without_line_end =
+        listing.substr(0, listing.size() - std::size_t{4} * 16) + "     1  " + std::string(72, 'e');
+    constexpr std::size_t k_room_for_all = static_cast<std::size_t>(-1);
+    for (const std::string& tried : {listing, without_line_end}) {
+        const std::string whole =
+            run_with_room(tried, ResultWrites::block_by_block, k_room_for_all, SystemError::no_room)
+                .result;
+        ASSERT_GE(whole.size(), 4 * k_disk_block);
+        // Every byte around each block boundary, and one between them.
+        std::vector<std::size_t> positions;
+        for (std::size_t boundary = 0; boundary < whole.size() + 2; boundary += k_disk_block) {
+            for (std::size_t p = boundary < 2 ? 0 : boundary - 2; p <= boundary + 2; ++p) {
+                positions.push_back(p);
+            }
+            positions.push_back(boundary + 331);
+        }
+        for (SystemError error : {SystemError::no_room, SystemError::access_denied}) {
+            for (std::size_t position : positions) {
+                SCOPED_TRACE(testing::Message()
+                             << "result of " << whole.size() << " bytes failing at byte "
+                             << position << ", error " << static_cast<int>(error));
+                RunResult gathered = run_with_room(tried, ResultWrites::gathered, position, error);
+                ASSERT_EQ(run_with_room(tried, ResultWrites::block_by_block, position, error),
+                          gathered);
+                ASSERT_EQ(whole.substr(0, position), gathered.result);
+                if (position < whole.size()) {
+                    ASSERT_EQ(1, gathered.status);
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

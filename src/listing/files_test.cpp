@@ -1,7 +1,9 @@
-// The file connections, through whole runs against the in-memory system:
-// what makes two names one file, an open that has no handle to give, a
-// result that is a FIFO or one of the tool's own streams, and a loss of
-// result data that is reported once.
+// The file connections' opens over the in-memory system, straight through
+// Files: what makes two names one file, an open that has no handle to
+// give, a result that is a FIFO or one of the tool's own streams, a result
+// name that comes and goes, and a loss of result data that is reported
+// once. Where an open succeeds, records are written to the result and the
+// run ends as a run does, to show what the open has made of the file.
 #include "listing/files.h"
 
 #include <gtest/gtest.h>
@@ -10,28 +12,18 @@
 #include <vector>
 
 #include "console/report.h"
-#include "driver/driver.h"
+#include "fake_runs.h"
+#include "listing/connection.h"
 #include "platform/fake_platform.h"
 
 namespace tolvane {
 namespace {
 
-int run_with(FakePlatform& platform, const std::string& argument) {
-    try {
-        run(platform, ArgumentList::from_entries({"tolvane", argument}));
-    } catch (const FakeExit& exit) {
-        return exit.status;
-    }
-    return -1;
-}
-
-std::string report(std::int16_t statement, Failure failure, Operation operation, Piece name) {
-    std::string text;
-    lay_out_report(statement, failure, operation, name, [&](Piece piece) { text += piece; });
-    return text;
-}
-
-const std::string k_done = "Result will be stored in ab.fr\r\nOk.\r\n\r\n";
+using tolvane_test::k_not_ended;
+using tolvane_test::laid_out_report;
+using tolvane_test::Layers;
+using tolvane_test::open_and_write;
+using tolvane_test::open_files;
 
 // A result that is the listing under another name is refused; the same
 // inode number on another device is another file. A device of 0 names
@@ -43,8 +35,9 @@ TEST(Files, TheSameFileIsTheSameDeviceAndInode) {
         platform.files["ab.lst"] = {.bytes = "     1  x\r\n", .inode = 5, .device_number = 7};
         platform.files["ab.fr"] = {.bytes = "old\r\n", .inode = 5, .device_number = result_device};
         bool same = result_device != 8;
-        EXPECT_EQ(same ? 1 : 0, run_with(platform, "ab.x"));
-        EXPECT_EQ(same ? report(20, Failure::name_in_use, Operation::open, "ab.fr") : "",
+        Layers layers(platform);
+        EXPECT_EQ(same ? 1 : 0, open_and_write(layers, {"x"}));
+        EXPECT_EQ(same ? laid_out_report(20, Failure::name_in_use, Operation::open, "ab.fr") : "",
                   platform.errors);
         EXPECT_EQ(same ? "old\r\n" : "x\r\n", platform.files["ab.fr"].bytes);
         EXPECT_EQ("     1  x\r\n", platform.files["ab.lst"].bytes);
@@ -56,8 +49,9 @@ TEST(Files, TheSameFileIsTheSameDeviceAndInode) {
 TEST(Files, NoFreeHandleEndsTheOpen) {
     FakePlatform platform;
     platform.faults = {{FakePlatform::Call::open, 0, SystemError::no_handle}};
-    EXPECT_EQ(1, run_with(platform, "ab.x"));
-    EXPECT_EQ(report(19, Failure::no_handle, Operation::open, "ab.lst"), platform.errors);
+    Layers layers(platform);
+    EXPECT_EQ(1, open_files(layers));
+    EXPECT_EQ(laid_out_report(19, Failure::no_handle, Operation::open, "ab.lst"), platform.errors);
     EXPECT_EQ(std::vector<std::string>{"ab.lst"}, platform.opened_names);
 }
 
@@ -66,24 +60,21 @@ TEST(Files, NoFreeHandleEndsTheOpen) {
 // length to cut, and its reader sees each block as it is written: the
 // blocks are not gathered, as they are for a regular result.
 TEST(Files, AResultFifoIsOpenedWriteOnlyAndWrittenBlockByBlock) {
-    std::string listing;
-    std::string records;
-    for (int i = 0; i < 800; ++i) {
-        listing += "     1  x\r\n";
-        records += "x\r\n";  // 2400 bytes in all
-    }
+    const std::vector<std::string> records(800, "x");  // 2400 bytes in all
     for (FileKind kind : {FileKind::regular, FileKind::fifo}) {
         SCOPED_TRACE(static_cast<int>(kind));
         bool fifo = kind == FileKind::fifo;
         FakePlatform platform;
-        platform.files["ab.lst"].bytes = listing;
+        platform.files["ab.lst"].bytes = "     1  x\r\n";
         platform.files["ab.fr"] = {.bytes = "earlier\r\n", .kind = kind};
-        EXPECT_EQ(0, run_with(platform, "ab.x"));
-        EXPECT_EQ(k_done, platform.output);
+        Layers layers(platform);
+        EXPECT_EQ(0, open_and_write(layers, records));
+        EXPECT_EQ("", platform.errors);
         EXPECT_EQ((std::vector<Access>{Access::read_only,
                                        fifo ? Access::write_only : Access::read_write}),
                   platform.opened_accesses);
-        EXPECT_EQ((fifo ? "earlier\r\n" : "") + records, platform.files["ab.fr"].bytes);
+        EXPECT_EQ((fifo ? "earlier\r\n" : "") + tolvane_test::repeated("x\r\n", records.size()),
+                  platform.files["ab.fr"].bytes);
         using Write = FakePlatform::FileWrite;
         const std::vector<Write> writes =
             fifo ? std::vector<Write>{{9, 1024}, {1033, 1024}, {2057, 352}}
@@ -93,6 +84,16 @@ TEST(Files, AResultFifoIsOpenedWriteOnlyAndWrittenBlockByBlock) {
 }
 
 enum class StandardStream { none, input, output, errors };
+
+/// Makes `stream` of the tool the file `name` of `platform`.
+void make_stream_the_file(FakePlatform& platform, StandardStream stream, const std::string& name) {
+    switch (stream) {
+        case StandardStream::none: break;
+        case StandardStream::input: platform.input_file = name; break;
+        case StandardStream::output: platform.output_file = name; break;
+        case StandardStream::errors: platform.errors_file = name; break;
+    }
+}
 
 // A result that is standard output or error would mix the records with the
 // console lines or the reports; a result FIFO that is the pipe of standard
@@ -124,13 +125,13 @@ TEST(Files, AResultThatIsOneOfTheToolsOwnStreamsIsRefused) {
         FakePlatform platform;
         platform.files["ab.lst"].bytes = "     1  x\r\n";
         platform.files["ab.fr"] = {.bytes = "theirs\r\n", .kind = c.kind};
-        if (c.stream == StandardStream::input) platform.input_file = "ab.fr";
-        if (c.stream == StandardStream::output) platform.output_file = "ab.fr";
-        if (c.stream == StandardStream::errors) platform.errors_file = "ab.fr";
+        make_stream_the_file(platform, c.stream, "ab.fr");
         bool refused = c.result.empty();
-        EXPECT_EQ(refused ? 1 : 0, run_with(platform, "ab.x"));
-        EXPECT_EQ(refused ? report(20, Failure::name_in_use, Operation::open, "ab.fr") : "",
-                  platform.errors);
+        Layers layers(platform);
+        EXPECT_EQ(refused ? 1 : 0, open_and_write(layers, {"x"}));
+        EXPECT_EQ(
+            refused ? laid_out_report(20, Failure::name_in_use, Operation::open, "ab.fr") : "",
+            platform.errors);
         EXPECT_EQ(refused ? "theirs\r\n" : c.result, platform.files["ab.fr"].bytes);
         const std::vector<std::string> opened = refused
                                                     ? std::vector<std::string>{"ab.lst"}
@@ -161,12 +162,12 @@ TEST(Files, AListingThatIsAnOutputPipeOfTheToolIsRefused) {
         SCOPED_TRACE(c.name);
         FakePlatform platform;
         platform.files["ab.lst"] = {.bytes = "     1  x\r\n", .kind = c.kind};
-        if (c.stream == StandardStream::input) platform.input_file = "ab.lst";
-        if (c.stream == StandardStream::output) platform.output_file = "ab.lst";
-        if (c.stream == StandardStream::errors) platform.errors_file = "ab.lst";
-        EXPECT_EQ(c.refused ? 1 : 0, run_with(platform, "ab.x"));
-        EXPECT_EQ(c.refused ? report(19, Failure::name_in_use, Operation::open, "ab.lst") : "",
-                  platform.errors);
+        make_stream_the_file(platform, c.stream, "ab.lst");
+        Layers layers(platform);
+        EXPECT_EQ(c.refused ? 1 : k_not_ended, open_files(layers));
+        EXPECT_EQ(
+            c.refused ? laid_out_report(19, Failure::name_in_use, Operation::open, "ab.lst") : "",
+            platform.errors);
         const std::vector<std::string> opened =
             c.refused ? std::vector<std::string>{} : std::vector<std::string>{"ab.lst", "ab.fr"};
         EXPECT_EQ(opened, platform.opened_names);
@@ -196,7 +197,7 @@ TEST(Files, AResultNameThatComesAndGoesIsNeverCreatedReadOnly) {
         {"there at both",
          {true, true},
          1,
-         report(20, Failure::file_appeared, Operation::open, "ab.fr"),
+         laid_out_report(20, Failure::file_appeared, Operation::open, "ab.fr"),
          {Access::read_only, Access::read_write, Access::write_only}},
         {"never there", {false}, 0, "", {Access::read_only, Access::read_write}},
     };
@@ -215,7 +216,8 @@ TEST(Files, AResultNameThatComesAndGoesIsNeverCreatedReadOnly) {
                 platform.files.erase("ab.fr");
             }
         };
-        EXPECT_EQ(c.status, run_with(platform, "ab.x"));
+        Layers layers(platform);
+        EXPECT_EQ(c.status, open_and_write(layers, {"x"}));
         EXPECT_EQ(c.errors, platform.errors);
         EXPECT_EQ(c.accesses, platform.opened_accesses);
         EXPECT_EQ(c.status == 0 ? "x\r\n" : "theirs", platform.files["ab.fr"].bytes);
@@ -227,17 +229,17 @@ TEST(Files, AResultNameThatComesAndGoesIsNeverCreatedReadOnly) {
 // of that result that fails as well adds no CLOSE report.
 TEST(Files, FailedWriteThenFailedCloseGivesTheWriteReportAlone) {
     FakePlatform platform;
-    std::string listing;
-    for (int i = 0; i < 800; ++i) listing += "     1  x\r\n";  // 2400 bytes of records
-    platform.files["ab.lst"].bytes = listing;
-    // Read from a device, the result goes out a block at a time: the first
-    // block goes out, the second is refused while a record is written.
-    platform.files["ab.lst"].kind = FileKind::other;
+    // Beside a listing that is a device, the result goes out a block at a
+    // time: the first block goes out, the second is refused while a record
+    // is written.
+    tolvane_test::choose_result_writes(platform, ResultWrites::block_by_block);
     platform.faults = {{FakePlatform::Call::write, 2, SystemError::no_room},
                        {FakePlatform::Call::close, 1, SystemError::no_room},
                        {FakePlatform::Call::close, 2, SystemError::no_room}};
-    EXPECT_EQ(1, run_with(platform, "ab.x"));
-    EXPECT_EQ(report(28, Failure::no_room, Operation::write, "ab.fr"), platform.errors);
+    Layers layers(platform);
+    // 2400 bytes of records.
+    EXPECT_EQ(1, open_and_write(layers, std::vector<std::string>(800, "x")));
+    EXPECT_EQ(laid_out_report(28, Failure::no_room, Operation::write, "ab.fr"), platform.errors);
     EXPECT_EQ(k_disk_block, platform.files["ab.fr"].bytes.size());
 }
 

@@ -3,9 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "listing/connections.h"
+#include "fake_runs.h"
 #include "listing/each_scan_variant.h"
-#include "listing/files.h"
 #include "listing/line_conversion.h"
 #include "listing/record_writer.h"
 #include "platform/fake_platform.h"
@@ -23,16 +22,13 @@ Lines lines_of(const tolvane_test::ScanKernels& kernels, const std::string& byte
                std::size_t chunk) {
     FakePlatform platform;
     platform.files["in.lst"].bytes = bytes;
-    platform.read_limit = [chunk](std::size_t) { return chunk; };
-    Console console(platform);
-    Connections connections(platform);
-    Files files(console, connections);
-    files.open_listing("in", ".lst");
-    files.open_result("in", ".fr");
-    RecordWriter result(console, files.result(), 28);
+    platform.read_limit = tolvane_test::reads_of_at_most(chunk);
+    tolvane_test::Layers layers(platform);
+    EXPECT_EQ(tolvane_test::k_not_ended, tolvane_test::open_files(layers, "in"));
+    RecordWriter result(layers.console, layers.files.result(), 28);
     Lines lines;
     kernels.read_lines(
-        files, result,
+        layers.files, result,
         [](void* context, Piece line) {
             static_cast<Lines*>(context)->emplace_back(line.substr(0, k_record_columns));
         },
