@@ -10,29 +10,9 @@
 #include <vector>
 
 #include "driver/command_line.h"
+#include "escaping.h"
 
 namespace {
-
-/// `entry` written so that the cutting gives it back unchanged.
-std::string quoted(const std::string& entry) {
-    std::string text = "\"";
-    std::size_t backslashes = 0;
-    for (char c : entry) {
-        if (c == '\\') {
-            ++backslashes;
-            continue;
-        }
-        if (c == '"') {
-            text.append(2 * backslashes + 1, '\\');
-        } else {
-            text.append(backslashes, '\\');
-        }
-        backslashes = 0;
-        text += c;
-    }
-    text.append(2 * backslashes, '\\');
-    return text + "\"";
-}
 
 std::size_t count_of(std::string_view text, std::string_view what) {
     std::size_t count = 0;
@@ -58,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string& entry = entries[i];
         if (entry.find_first_of(std::string_view("\r\0", 2)) != std::string::npos) std::abort();
         stored_quotes += count_of(entry, "\"");
-        requoted += quoted(entry) + " ";
+        requoted += tolvane_test::quoted(entry) + " ";
     }
     // A quote reaches an entry only through a backslash before it.
     if (stored_quotes > count_of(cut_text, "\\\"")) std::abort();

@@ -118,25 +118,4 @@ std::string repeated(std::string_view text, std::size_t times) {
     return out;
 }
 
-std::string escaped(std::string_view bytes) {
-    static constexpr char k_hex[] = "0123456789ABCDEF";
-    std::string out = "\"";
-    for (char c : bytes) {
-        auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (byte >= 0x20 && byte < 0x7F) {
-            out += c;
-        } else {
-            out += "\\x";
-            out += k_hex[byte >> 4];
-            out += k_hex[byte & 0x0F];
-        }
-    }
-    return out + "\"";
-}
-
 }  // namespace tolvane_test

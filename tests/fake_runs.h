@@ -17,6 +17,7 @@
 
 #include "console/console.h"
 #include "console/report.h"
+#include "escaping.h"
 #include "listing/connection.h"
 #include "listing/connections.h"
 #include "listing/files.h"
@@ -141,9 +142,5 @@ std::function<std::size_t(std::size_t asked)> reads_of_at_most(std::size_t size)
 
 /// `text` written `times` times over.
 std::string repeated(std::string_view text, std::size_t times);
-
-/// `bytes` in quotes, with quotes, backslashes, tabs and every byte outside
-/// printable ASCII escaped, so that a failure message tells them apart.
-std::string escaped(std::string_view bytes);
 
 }  // namespace tolvane_test

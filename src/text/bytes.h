@@ -19,11 +19,6 @@ inline constexpr char k_line_feed = '\n';
 inline constexpr char k_ctrl_z = '\x1a';
 inline constexpr char k_nul = '\0';
 
-/// Whether `c` is a byte of the end filler.
-constexpr bool is_filler(char c) {
-    return c == k_ctrl_z || c == k_nul;
-}
-
 /// `c` in upper case when it is an ASCII letter; names of devices are
 /// compared in ASCII, whatever the system's code page.
 constexpr char ascii_upper(char c) {
