@@ -20,8 +20,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
 # Tests and test discovery run the built programs under user-mode
-# emulation. The host registers no handler for aarch64 programs, so they
-# are started through the emulator by name.
+# emulation, started through the emulator by name: a host need register
+# no handler for aarch64 programs (many containers have none).
 find_program(TOLVANE_QEMU_AARCH64 qemu-aarch64-static)
 if(TOLVANE_QEMU_AARCH64)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${TOLVANE_QEMU_AARCH64})
