@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "fake_runs.h"
@@ -48,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // be gathered.
     Reads reads = tolvane_test::k_all_reads[data[0] % 3];
     bool runs_out_of_room = (data[0] / 3) % 2 == 1;
-    tolvane::ScanVariant variant = tolvane::k_scan_variants[(data[0] / 6) % 3];
+    tolvane::ScanVariant variant =
+        tolvane::k_scan_variants[(data[0] / 6) % std::size(tolvane::k_scan_variants)];
     std::uint32_t seed = data[1];
     std::string listing(reinterpret_cast<const char*>(data + 3), size - 3);
     std::string expected = tolvane_test::plain_reading(listing);

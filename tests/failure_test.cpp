@@ -67,7 +67,10 @@ TEST(Failures, OpensThatAreRefused) {
 // none for the result. This needs the static tool: a dynamically linked one
 // takes a handle to load its libraries, and the sanitizers' runtimes take
 // handles of their own, so the sanitizer build leaves these cases to the
-// release build.
+// release build. An emulator opens the tool's binary to load it: with the
+// three standard streams open, a limit of 3 leaves it no handle, and the
+// tool never starts. It closes the binary before the tool runs, so the
+// other case holds there as well.
 TEST(Failures, NoFreeHandle) {
     if (!TOLVANE_STATIC_BINARY) GTEST_SKIP() << "the tool is linked dynamically in this build";
     const RunCase cases[] = {
@@ -86,7 +89,19 @@ TEST(Failures, NoFreeHandle) {
          1,
          {{"ab.lst", ""}}},
     };
-    for (const RunCase& c : cases) check_run(c);
+    std::string not_run;
+    for (const RunCase& c : cases) {
+        if (under_emulator() && c.options.open_files_limit == 3) {
+            not_run = c.name;
+            continue;
+        }
+        check_run(c);
+    }
+    if (!not_run.empty()) {
+        GTEST_SKIP() << "\"" << not_run
+                     << "\" cannot run: the emulator needs a handle above the standard streams "
+                        "to load the tool";
+    }
 }
 
 TEST(Failures, ReadAndAnnouncementWrites) {

@@ -187,7 +187,18 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
                                 options.output_to == StandardOutput::appended_to_path;
     std::string output_path = output_to_path ? options.output_path : capture / "stdout";
     std::string errors_path = capture / "stderr";
-    const std::string binary = options.unprivileged ? reachable_binary() : tool_binary();
+    Command command =
+        command_of(options.unprivileged ? reachable_binary() : tool_binary(), "tolvane");
+    std::string memory_report = capture / "peak";
+    if (options.measure_memory) {
+        // peak_memory REPORT PROGRAM ARGUMENT... executes PROGRAM with the
+        // argv PROGRAM ARGUMENT...
+        Command tool = command;
+        command = command_of(TOLVANE_PEAK_MEMORY, "peak_memory");
+        command.argv.push_back(memory_report);
+        command.argv.push_back(tool.executable);
+        command.argv.insert(command.argv.end(), tool.argv.begin() + 1, tool.argv.end());
+    }
 
     // A writer whose reader has gone fails its write instead of ending the tests.
     std::signal(SIGPIPE, SIG_IGN);
@@ -290,18 +301,11 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
         if (options.scan_variant && setenv("TOLVANE_SCAN", options.scan_variant->c_str(), 1) != 0)
             _exit(126);
         std::vector<char*> argv;
-        std::string memory_report = capture / "peak";
-        if (options.measure_memory) {
-            argv.push_back(const_cast<char*>("peak_memory"));
-            argv.push_back(memory_report.data());
-            argv.push_back(const_cast<char*>(binary.c_str()));
-        } else {
-            argv.push_back(const_cast<char*>("tolvane"));
-        }
+        for (std::string& entry : command.argv) argv.push_back(entry.data());
         for (const std::string& argument : options.arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
-        execv(options.measure_memory ? TOLVANE_PEAK_MEMORY : binary.c_str(), argv.data());
+        execv(command.executable.c_str(), argv.data());
         _exit(127);
     }
     // Set from both sides, so that the group exists before either goes on.
@@ -363,6 +367,28 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
 
 std::string tool_binary() {
     return TOLVANE_BINARY;
+}
+
+bool under_emulator() {
+#if defined(TOLVANE_EMULATOR)
+    return true;
+#else
+    return false;
+#endif
+}
+
+Command command_of(const std::string& program, [[maybe_unused]] const std::string& name) {
+#if defined(TOLVANE_EMULATOR)
+    // The tests themselves run under the emulator, which hands an exec to
+    // the system: a program of this build is started through it by name.
+    const std::vector<std::string> emulator = {TOLVANE_EMULATOR};
+    // The program's argv[0] is its path; no program of this build reads it.
+    std::vector<std::string> argv = emulator;
+    argv.push_back(program);
+    return Command{emulator.front(), argv};
+#else
+    return Command{program, {name}};
+#endif
 }
 
 }  // namespace tolvane_test

@@ -124,6 +124,20 @@ RunResult run_tool(const std::string& directory, const RunOptions& options);
 /// The built tool that run_tool starts.
 std::string tool_binary();
 
+/// POSIX only: whether this build's programs, the tool among them, run
+/// under an emulator: they are built for another processor, which the
+/// system cannot start by itself.
+bool under_emulator();
+
+/// POSIX only: what starts `program`, one of this build's programs, as
+/// `name`, up to the arguments it is given: the program itself, or the
+/// emulator given the program.
+struct Command {
+    std::string executable;         // what to execute
+    std::vector<std::string> argv;  // its argv before the program's arguments
+};
+Command command_of(const std::string& program, const std::string& name);
+
 /// Whole contents of the file at `path`; throws when it cannot be read.
 std::string read_file(const std::string& path);
 

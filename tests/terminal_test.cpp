@@ -72,7 +72,11 @@ TerminalRun run_on_terminal(const std::string& argument, const std::vector<Typin
     settings.c_cc[VMIN] = 1;
     int typed_ahead[2] = {-1, -1};  // closed by the test once the leading steps are typed
     if (pipe2(typed_ahead, O_CLOEXEC) != 0) return TerminalRun{};
-    const std::string binary = tool_binary();
+    Command command = command_of(tool_binary(), "tolvane");
+    std::vector<char*> argv;
+    for (std::string& entry : command.argv) argv.push_back(entry.data());
+    argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
     const Deadline deadline = deadline_in(k_time_limit_seconds);
     int master = -1;
     // The child leads a session, and so a process group, of its own.
@@ -92,7 +96,7 @@ TerminalRun run_on_terminal(const std::string& argument, const std::vector<Typin
         dup2(fd, 2);
         close(fd);
         if (chdir(scratch.path().c_str()) != 0) _exit(126);
-        execl(binary.c_str(), "tolvane", argument.c_str(), static_cast<char*>(nullptr));
+        execv(command.executable.c_str(), argv.data());
         _exit(127);
     }
     close(typed_ahead[0]);

@@ -14,14 +14,13 @@ void convert_listing_avx2(Console& console, Files& files, RecordWriter& result);
 
 void convert_listing(ScanVariant variant, Console& console, Files& files, RecordWriter& result) {
     switch (variant) {
-#if defined(TOLVANE_X86_64)
-        case ScanVariant::avx2: return convert_listing_avx2(console, files, result);
-        case ScanVariant::sse2: return convert_listing<Sse2Scan>(console, files, result);
-#else
-        case ScanVariant::avx2:
-        case ScanVariant::sse2:
-#endif
         case ScanVariant::plain: return convert_listing<PlainScan>(console, files, result);
+#if defined(TOLVANE_X86_64)
+        case ScanVariant::sse2: return convert_listing<Sse2Scan>(console, files, result);
+        case ScanVariant::avx2: return convert_listing_avx2(console, files, result);
+#elif defined(TOLVANE_AARCH64)
+        case ScanVariant::neon: return convert_listing<NeonScan>(console, files, result);
+#endif
     }
 }
 

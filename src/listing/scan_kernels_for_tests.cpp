@@ -11,14 +11,13 @@ ScanKernels avx2_kernels();  // built for AVX2 in a file of its own
 
 ScanKernels scan_kernels(tolvane::ScanVariant variant) {
     switch (variant) {
-#if defined(TOLVANE_X86_64)
-        case tolvane::ScanVariant::avx2: return avx2_kernels();
-        case tolvane::ScanVariant::sse2: return kernels_of<tolvane::Sse2Scan>();
-#else
-        case tolvane::ScanVariant::avx2:
-        case tolvane::ScanVariant::sse2:
-#endif
         case tolvane::ScanVariant::plain: return kernels_of<tolvane::PlainScan>();
+#if defined(TOLVANE_X86_64)
+        case tolvane::ScanVariant::sse2: return kernels_of<tolvane::Sse2Scan>();
+        case tolvane::ScanVariant::avx2: return avx2_kernels();
+#elif defined(TOLVANE_AARCH64)
+        case tolvane::ScanVariant::neon: return kernels_of<tolvane::NeonScan>();
+#endif
     }
     return kernels_of<tolvane::PlainScan>();
 }

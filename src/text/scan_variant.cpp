@@ -1,7 +1,5 @@
 #include "text/scan_variant.h"
 
-#include "text/scan_vectors.h"
-
 namespace tolvane {
 
 ProcessorFeatures this_processor() {
@@ -15,6 +13,10 @@ ProcessorFeatures this_processor() {
         return ProcessorFeatures{.sse2 = true, .avx2 = avx2};
     }();
     return k_found;
+#elif defined(TOLVANE_AARCH64)
+    // NEON is part of every AArch64 processor: the system's calling
+    // convention itself passes values in its registers.
+    return ProcessorFeatures{.neon = true};
 #else
     return ProcessorFeatures{};
 #endif
@@ -23,17 +25,25 @@ ProcessorFeatures this_processor() {
 Piece scan_variant_name(ScanVariant variant) {
     switch (variant) {
         case ScanVariant::plain: return "plain";
+#if defined(TOLVANE_X86_64)
         case ScanVariant::sse2: return "sse2";
         case ScanVariant::avx2: return "avx2";
+#elif defined(TOLVANE_AARCH64)
+        case ScanVariant::neon: return "neon";
+#endif
     }
     return "plain";
 }
 
-bool can_run(ScanVariant variant, ProcessorFeatures features) {
+bool can_run(ScanVariant variant, [[maybe_unused]] ProcessorFeatures features) {
     switch (variant) {
         case ScanVariant::plain: return true;
+#if defined(TOLVANE_X86_64)
         case ScanVariant::sse2: return features.sse2;
         case ScanVariant::avx2: return features.avx2;
+#elif defined(TOLVANE_AARCH64)
+        case ScanVariant::neon: return features.neon;
+#endif
     }
     return false;
 }

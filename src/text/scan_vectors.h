@@ -12,9 +12,12 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__x86_64__) || defined(_M_X64)
+#include "text/scan_processor.h"
+
+#if defined(TOLVANE_X86_64)
 #include <immintrin.h>
-#define TOLVANE_X86_64 1
+#elif defined(TOLVANE_AARCH64)
+#include <arm_neon.h>
 #endif
 
 namespace tolvane {
@@ -88,6 +91,40 @@ struct Avx2Scan {
         asm("" : "+x"(wanted));
         return static_cast<std::uint32_t>(
             _mm256_movemask_epi8(_mm256_cmpeq_epi8(chunk.bytes, wanted)));
+    }
+};
+
+#elif defined(TOLVANE_AARCH64)
+
+/// Two 16-byte vectors: NEON is part of every AArch64 processor.
+struct NeonScan {
+    struct Chunk {
+        uint8x16_t low, high;
+    };
+    static Chunk load(const char* bytes) {
+        const auto* at = reinterpret_cast<const std::uint8_t*>(bytes);
+        return {vld1q_u8(at), vld1q_u8(at + 16)};
+    }
+    static void store(char* bytes, const Chunk& chunk) {
+        auto* at = reinterpret_cast<std::uint8_t*>(bytes);
+        vst1q_u8(at, chunk.low);
+        vst1q_u8(at + 16, chunk.high);
+    }
+    static std::uint32_t equal_bits(const Chunk& chunk, char c) {
+        // NEON has no instruction that gathers one bit of each byte. Each
+        // byte that matches keeps the bit of its place among 8, and three
+        // pairwise additions sum each 8 bytes into one: byte k of the
+        // result holds the bits of bytes 8k to 8k + 7. Both vectors are
+        // made once outside the loops that call this, with no empty asm
+        // as in the x86 variants.
+        const uint8x16_t place = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
+        const uint8x16_t wanted = vdupq_n_u8(static_cast<std::uint8_t>(c));
+        uint8x16_t low = vandq_u8(vceqq_u8(chunk.low, wanted), place);
+        uint8x16_t high = vandq_u8(vceqq_u8(chunk.high, wanted), place);
+        uint8x16_t sums = vpaddq_u8(low, high);
+        sums = vpaddq_u8(sums, sums);
+        sums = vpaddq_u8(sums, sums);
+        return vgetq_lane_u32(vreinterpretq_u32_u8(sums), 0);
     }
 };
 
