@@ -20,14 +20,14 @@
 namespace {
 
 using tolvane::ResultWrites;
+using tolvane_test::FakeRunResult;
 using tolvane_test::Reads;
-using tolvane_test::RunResult;
 
 /// One run over `listing` with the scanning code of `variant`, its reads
 /// cut as `reads` says at places chosen from `seed`, its result written as
 /// `writes` says, with room for `room` bytes.
-RunResult convert(const std::string& listing, tolvane::ScanVariant variant, Reads reads,
-                  std::uint32_t seed, ResultWrites writes, std::size_t room) {
+FakeRunResult convert(const std::string& listing, tolvane::ScanVariant variant, Reads reads,
+                      std::uint32_t seed, ResultWrites writes, std::size_t room) {
     tolvane::FakePlatform platform;
     tolvane_test::use_scan_variant(platform, variant);
     platform.files["ab.lst"].bytes = listing;
@@ -56,8 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string expected = tolvane_test::plain_reading(listing);
 
     if (!runs_out_of_room) {
-        RunResult run = convert(listing, variant, reads, seed, ResultWrites::gathered,
-                                static_cast<std::size_t>(-1));
+        FakeRunResult run = convert(listing, variant, reads, seed, ResultWrites::gathered,
+                                    static_cast<std::size_t>(-1));
         if (run.status != 0) std::abort();
         if (run.output != tolvane_test::k_announced_ab + tolvane_test::k_ok) std::abort();
         if (!run.errors.empty()) std::abort();
@@ -66,8 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     std::size_t room = expected.empty() ? 0 : data[2] * expected.size() / 256;
-    RunResult gathered = convert(listing, variant, reads, seed, ResultWrites::gathered, room);
-    RunResult block_by_block =
+    FakeRunResult gathered = convert(listing, variant, reads, seed, ResultWrites::gathered, room);
+    FakeRunResult block_by_block =
         convert(listing, variant, reads, seed, ResultWrites::block_by_block, room);
     if (!(gathered == block_by_block)) std::abort();
     if (gathered.result != expected.substr(0, room)) std::abort();

@@ -103,7 +103,7 @@ void expect_plain_result(ScanVariant variant, const std::string& listing, Reads 
     tolvane_test::use_scan_variant(platform, variant);
     platform.files["ab.lst"].bytes = listing;
     platform.read_limit = tolvane_test::read_sizes(reads, seed);
-    tolvane_test::RunResult run = tolvane_test::run_on_ab(platform);
+    tolvane_test::FakeRunResult run = tolvane_test::run_on_ab(platform);
     ASSERT_EQ(0, run.status) << run.errors;
     ASSERT_EQ(tolvane_test::plain_reading(listing), run.result)
         << "seed " << seed << ", reads " << static_cast<int>(reads);

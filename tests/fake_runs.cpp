@@ -19,18 +19,18 @@ int run_with(tolvane::FakePlatform& platform, std::vector<std::string> arguments
         [&] { tolvane::run(platform, tolvane::ArgumentList::from_entries(arguments)); });
 }
 
-std::ostream& operator<<(std::ostream& out, const RunResult& run) {
+std::ostream& operator<<(std::ostream& out, const FakeRunResult& run) {
     return out << "status " << run.status << ", output " << escaped(run.output) << ", errors "
                << escaped(run.errors) << ", result of " << run.result.size()
                << " bytes, listing of " << run.listing.size() << " bytes";
 }
 
-RunResult left_by(tolvane::FakePlatform& platform, int status) {
-    return RunResult{status, platform.output, platform.errors, platform.files["ab.fr"].bytes,
-                     platform.files["ab.lst"].bytes};
+FakeRunResult left_by(tolvane::FakePlatform& platform, int status) {
+    return FakeRunResult{status, platform.output, platform.errors, platform.files["ab.fr"].bytes,
+                         platform.files["ab.lst"].bytes};
 }
 
-RunResult run_on_ab(tolvane::FakePlatform& platform) {
+FakeRunResult run_on_ab(tolvane::FakePlatform& platform) {
     int status = run_with(platform, {"ab.x"});
     return left_by(platform, status);
 }

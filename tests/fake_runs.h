@@ -32,6 +32,9 @@ namespace tolvane_test {
 /// the run.
 inline constexpr int k_not_ended = -1;
 
+/// The room of a file of the fake system that never fills.
+inline constexpr std::size_t k_room_for_all = static_cast<std::size_t>(-1);
+
 /// The status that `action` ended the run with, or k_not_ended.
 template <class Action>
 int exit_status_of(Action&& action) {
@@ -49,19 +52,19 @@ int run_with(tolvane::FakePlatform& platform, std::vector<std::string> arguments
 
 /// What a run leaves behind: its status, its console, and the result and
 /// the listing of the stem ab.
-struct RunResult {
+struct FakeRunResult {
     int status = k_not_ended;
     std::string output, errors, result, listing;
-    bool operator==(const RunResult&) const = default;
+    bool operator==(const FakeRunResult&) const = default;
 };
 /// The status and the console escaped, and the sizes of the files.
-std::ostream& operator<<(std::ostream& out, const RunResult& run);
+std::ostream& operator<<(std::ostream& out, const FakeRunResult& run);
 
 /// What a run that ended with `status` left on `platform`.
-RunResult left_by(tolvane::FakePlatform& platform, int status);
+FakeRunResult left_by(tolvane::FakePlatform& platform, int status);
 
 /// Runs the tool on ab.x over `platform`; what the run left.
-RunResult run_on_ab(tolvane::FakePlatform& platform);
+FakeRunResult run_on_ab(tolvane::FakePlatform& platform);
 
 /// The report of `failure` at `statement` in the frame of `operation`, laid
 /// out as the console lays it out.

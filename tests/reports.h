@@ -1,6 +1,6 @@
 #pragma once
 
-// What the tool writes to its console, for the whole-binary tests: the
+// What the tool writes to its console, for every test that runs it: the
 // protocol's lines, and failure reports with their reasons set apart, so
 // that a test compares the layout of every report and, where it matters,
 // the wording of its reason.

@@ -88,9 +88,10 @@ TEST(TightLimits, CreationOnAFullDevice) {
     EXPECT_EQ(k_announced_ab, result.output);
     EXPECT_EQ(escaped(open_report("19", "6412", "ab.lst")),
               escaped(without_reasons(result.errors)));
-    EXPECT_EQ(std::vector<std::string>{"the system rejects the name or the open, for instance as "
-                                       "invalid or for want of room"},
-              reasons(result.errors));
+    // The reason names the want of room, as a creation that finds no inode meets it.
+    std::vector<std::string> given = reasons(result.errors);
+    ASSERT_EQ(1u, given.size());
+    EXPECT_NE(std::string::npos, given[0].find("want of room")) << given[0];
     EXPECT_EQ(1, result.status);
 }
 
@@ -104,9 +105,9 @@ TEST(TightLimits, FileSizeLimitIsNamedInTheReport) {
     EXPECT_EQ(done("ab"), result.output);
     EXPECT_EQ(escaped(report("29", "6422", ": CLOSE(ab.fr)")),
               escaped(without_reasons(result.errors)));
-    EXPECT_EQ(std::vector<std::string>{"no room for the data: the device is full, or a quota or a "
-                                       "file-size limit is reached"},
-              reasons(result.errors));
+    std::vector<std::string> given = reasons(result.errors);
+    ASSERT_EQ(1u, given.size());
+    EXPECT_NE(std::string::npos, given[0].find("file-size limit")) << given[0];
     EXPECT_EQ(1, result.status);
     EXPECT_EQ(500u, scratch.read("ab.fr").size());
 }

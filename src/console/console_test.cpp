@@ -47,7 +47,7 @@ TEST(FailureReport, LayoutWithAndWithoutStatementAndName) {
          "\r\nrun-time error F6416: OPEN(x.lst)\r\n- " + no_file + "\r\n"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(c.expected, laid_out_report(c.statement, c.failure, c.operation, {c.name}));
+        EXPECT_EQ(c.expected, laid_out_report(c.statement, c.failure, c.operation, c.name));
     }
 }
 
@@ -110,7 +110,7 @@ TEST(Console, ClosingFailureIsReportedOnceByTheEndOfTheRun) {
     console.set_statement(29);
     EXPECT_EQ(1, exit_status_of([&] { stop_with_message(console, "Ok."); }));
     EXPECT_EQ("Ok.\r\n<closed>", platform.output);
-    EXPECT_EQ(laid_out_report(29, Failure::no_room, Operation::close, {"ab.fr"}), platform.errors);
+    EXPECT_EQ(laid_out_report(29, Failure::no_room, Operation::close, "ab.fr"), platform.errors);
 
     // A report after a failure ends the run again: the step does not run twice.
     platform.errors.clear();
@@ -144,7 +144,7 @@ TEST(Console, AnnouncementOnAFullOutputReportsUnderCon) {
     Console console(platform);
     console.set_statement(18);
     EXPECT_EQ(1, exit_status_of([&] { announce(console, "ab"); }));
-    EXPECT_EQ(laid_out_report(18, Failure::no_room, Operation::write, {"CON"}), platform.errors);
+    EXPECT_EQ(laid_out_report(18, Failure::no_room, Operation::write, "CON"), platform.errors);
 }
 
 TEST(Console, StopMessageWithoutMemoryReportsInstead) {

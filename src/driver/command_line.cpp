@@ -4,18 +4,16 @@
 #include <limits>
 #include <utility>
 
+#include "text/bytes.h"
+
 namespace tolvane {
 
 namespace {
 
-constexpr char k_quote = '"';
 constexpr char k_backslash = '\\';
 
 // The count and the fetch status are signed 16-bit values.
 constexpr std::size_t k_largest_16_bit = std::numeric_limits<std::int16_t>::max();
-
-constexpr char k_separator_bytes[] = {k_blank, k_tab};
-constexpr Piece k_separators(k_separator_bytes, sizeof k_separator_bytes);
 
 bool is_separator(char c) {
     return k_separators.find(c) != Piece::npos;

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fake_runs.h"
+#include "escaping.h"
 
 namespace tolvane {
 namespace {

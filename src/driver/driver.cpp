@@ -7,6 +7,7 @@
 #include "listing/connections.h"
 #include "listing/files.h"
 #include "listing/record_writer.h"
+#include "text/bytes.h"
 #include "text/scan_variant.h"
 #include "text/text_field.h"
 
@@ -32,7 +33,7 @@ void run(Platform& platform, const ArgumentList& arguments) {
     console.set_statement(number(Statement::test_name));
     if (equal(name.view(), " ")) stop_with_message(console, k_usage);
 
-    std::int32_t stem_length = find_character(name.view(), '.') - 1;
+    std::int32_t stem_length = find_character(name.view(), k_full_stop) - 1;
     if (stem_length < 2) stem_length = 8;
     Piece stem = substring(name, 1, stem_length);
 

@@ -18,13 +18,14 @@ namespace tolvane {
 namespace {
 
 using tolvane_test::announced;
+using tolvane_test::FakeRunResult;
 using tolvane_test::k_announced_ab;
 using tolvane_test::k_ok;
+using tolvane_test::k_room_for_all;
 using tolvane_test::k_usage;
 using tolvane_test::laid_out_report;
 using tolvane_test::repeated;
 using tolvane_test::run_with;
-using tolvane_test::RunResult;
 
 TEST(Driver, StemRulesNameBothFiles) {
     struct Case {
@@ -303,8 +304,8 @@ TEST(Driver, SecondReportAtClosingAfterAFailure) {
 /// What a run over `listing` leaves when its result's blocks go out as
 /// `writes` says and the result has room for `room` bytes, beyond which a
 /// write meets `beyond_room`.
-RunResult run_with_room(const std::string& listing, ResultWrites writes, std::size_t room,
-                        SystemError beyond_room) {
+FakeRunResult run_with_room(const std::string& listing, ResultWrites writes, std::size_t room,
+                            SystemError beyond_room) {
     FakePlatform platform;
     platform.files["ab.lst"].bytes = listing;
     tolvane_test::choose_result_writes(platform, writes);
@@ -327,7 +328,6 @@ TEST(Driver, BlocksWaitingAtTheEndOfInputGoOutAsBlockWritesWould) {
     // without LF, whose record crosses into a fifth block.
     const std::string without_line_end =
         listing.substr(0, listing.size() - std::size_t{4} * 16) + "     1  " + std::string(72, 'e');
-    constexpr std::size_t k_room_for_all = static_cast<std::size_t>(-1);
     for (const std::string& tried : {listing, without_line_end}) {
         const std::string whole =
             run_with_room(tried, ResultWrites::block_by_block, k_room_for_all, SystemError::no_room)
@@ -346,7 +346,8 @@ TEST(Driver, BlocksWaitingAtTheEndOfInputGoOutAsBlockWritesWould) {
                 SCOPED_TRACE(testing::Message()
                              << "result of " << whole.size() << " bytes failing at byte "
                              << position << ", error " << static_cast<int>(error));
-                RunResult gathered = run_with_room(tried, ResultWrites::gathered, position, error);
+                FakeRunResult gathered =
+                    run_with_room(tried, ResultWrites::gathered, position, error);
                 ASSERT_EQ(run_with_room(tried, ResultWrites::block_by_block, position, error),
                           gathered);
                 ASSERT_EQ(whole.substr(0, position), gathered.result);

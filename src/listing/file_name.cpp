@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "text/bytes.h"
+
 namespace tolvane {
 namespace {
 
@@ -33,7 +35,7 @@ Piece prepare_name(Piece name_text) {
 }
 
 Piece device_word(Piece prepared) {
-    return prepared.substr(0, prepared.rfind('.'));
+    return prepared.substr(0, prepared.rfind(k_full_stop));
 }
 
 Target target_named(Piece prepared) {
@@ -46,7 +48,7 @@ Target target_named(Piece prepared) {
 }
 
 Piece file_system_name(Piece prepared, char* storage) {
-    std::size_t stop = prepared.rfind('.');
+    std::size_t stop = prepared.rfind(k_full_stop);
     if (stop == Piece::npos) stop = prepared.size();
     Piece before = prepared.substr(0, stop);
     std::size_t kept = before.find_last_not_of(k_blank);

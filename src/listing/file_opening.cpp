@@ -44,6 +44,8 @@ bool is_own_output(Platform& system, const FileStatus& file) {
            same_file(system.status(system.standard_error()), file);
 }
 
+/// A result FIFO is opened for writing only, so that its records go to the
+/// reader at the other end and not into a pipe of the tool's own.
 constexpr Access k_result_fifo_attempts[] = {Access::write_only};
 /// A result the open creates is created with write access: created for
 /// reading only, it could take none of its records. An attempt for reading

@@ -11,10 +11,10 @@
 
 namespace tolvane {
 
-/// The operations on the two files that can fail: the opens, the reads of
-/// the listing and the writes of the result. A failure reports and ends the
-/// run where it happens. The end of the run then closes `Connections`, which
-/// is no part of this, so it never comes back in here.
+/// The operations on the two files that can fail but the writes of the
+/// result, which are RecordWriter's: the opens and the reads of the
+/// listing. A failure reports and ends the run where it happens. The end of the run then closes
+/// `Connections`, which is no part of this, so it never comes back in here.
 class Files {
 public:
     Files(Console& console, Connections& connections)
@@ -23,7 +23,6 @@ public:
     Files& operator=(const Files&) = delete;
 
     Console& console() { return console_; }
-    Platform& platform() { return console_.platform(); }
 
     /// Connects the listing (unit 11) to the file or device named by stem +
     /// suffix, a fresh text that lives for this open only, creating an
@@ -43,6 +42,8 @@ public:
     Piece read_into(char* buffer, std::size_t size, RecordWriter& result);
 
 private:
+    Platform& platform() { return console_.platform(); }
+
     Console& console_;
     Connections& connections_;
 };

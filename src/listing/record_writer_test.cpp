@@ -19,12 +19,11 @@ namespace tolvane {
 namespace {
 
 using tolvane_test::choose_result_writes;
+using tolvane_test::FakeRunResult;
 using tolvane_test::k_not_ended;
+using tolvane_test::k_room_for_all;
 using tolvane_test::laid_out_report;
 using tolvane_test::Layers;
-using tolvane_test::RunResult;
-
-constexpr std::size_t k_room_for_all = static_cast<std::size_t>(-1);
 
 /// Records of 5 to 74 bytes, as a listing gives them, that fill about two
 /// and a half gather units.
@@ -76,8 +75,8 @@ struct Trouble {
 
 /// What write_between_reads leaves when the result's blocks go out as
 /// `writes` says, in `trouble`.
-RunResult write_in_trouble(const std::vector<std::string>& records, ResultWrites writes,
-                           const Trouble& trouble) {
+FakeRunResult write_in_trouble(const std::vector<std::string>& records, ResultWrites writes,
+                               const Trouble& trouble) {
     FakePlatform platform;
     choose_result_writes(platform, writes);
     platform.files["ab.fr"].capacity = trouble.room;
@@ -174,8 +173,8 @@ TEST_P(GatheredWrites, FailAsBlockWritesWould) {
             SCOPED_TRACE(testing::Message()
                          << "result of " << whole.size() << " bytes failing at byte " << position);
             Trouble trouble{.room = position, .beyond_room = GetParam()};
-            RunResult gathered = write_in_trouble(records, ResultWrites::gathered, trouble);
-            RunResult block_by_block =
+            FakeRunResult gathered = write_in_trouble(records, ResultWrites::gathered, trouble);
+            FakeRunResult block_by_block =
                 write_in_trouble(records, ResultWrites::block_by_block, trouble);
             ASSERT_EQ(block_by_block, gathered);
             ASSERT_EQ(whole.substr(0, position), gathered.result);
@@ -206,7 +205,7 @@ TEST(RecordWriter, ReadFailureAfterGatheredBlocksReportsAsBlockWritesWould) {
             if (room != k_room_for_all && failing_read % 7 != 0) continue;
             SCOPED_TRACE(testing::Message() << "read " << failing_read << " fails, room " << room);
             Trouble trouble{.room = room, .failing_read = failing_read};
-            RunResult gathered = write_in_trouble(records, ResultWrites::gathered, trouble);
+            FakeRunResult gathered = write_in_trouble(records, ResultWrites::gathered, trouble);
             ASSERT_EQ(write_in_trouble(records, ResultWrites::block_by_block, trouble), gathered);
             ASSERT_EQ(1, gathered.status);
         }
