@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string_view>
 
@@ -112,8 +113,14 @@ public:
     /// True when the handle is a terminal.
     virtual bool is_terminal(Handle handle) = 0;
 
-    /// The value of the environment variable `name`, if it is set.
-    virtual std::optional<std::string_view> environment(const char* name) = 0;
+    /// The value of the environment variable `name`, if it is set. The
+    /// process's own environment serves every system: the variables the tool
+    /// reads are set before it starts and never change while it runs.
+    virtual std::optional<std::string_view> environment(const char* name) {
+        const char* value = std::getenv(name);
+        if (value == nullptr) return std::nullopt;
+        return std::string_view(value);
+    }
 
     /// Obtains `size` bytes of memory; nullptr when there is none.
     virtual void* allocate(std::size_t size) = 0;

@@ -101,7 +101,6 @@ public:
     SystemError cut_at_position(Handle handle) override;
     SystemError close(Handle handle) override;
     bool is_terminal(Handle handle) override;
-    std::optional<std::string_view> environment(const char* name) override;
     void* allocate(std::size_t size) override;
     void release(void* memory) override;
     [[noreturn]] void exit(int status) override;
@@ -217,14 +216,6 @@ SystemError PosixPlatform::close(Handle handle) {
 
 bool PosixPlatform::is_terminal(Handle handle) {
     return ::isatty(fd(handle)) == 1;
-}
-
-std::optional<std::string_view> PosixPlatform::environment(const char* name) {
-    // The variables the tool reads are set before it starts and never
-    // change while it runs.
-    const char* value = std::getenv(name);
-    if (value == nullptr) return std::nullopt;
-    return std::string_view(value);
 }
 
 void* PosixPlatform::allocate(std::size_t size) {

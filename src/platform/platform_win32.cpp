@@ -151,7 +151,6 @@ public:
     SystemError cut_at_position(Handle handle) override;
     SystemError close(Handle handle) override;
     bool is_terminal(Handle handle) override;
-    std::optional<std::string_view> environment(const char* name) override;
     void* allocate(std::size_t size) override { return std::malloc(size); }
     void release(void* memory) override { std::free(memory); }
     [[noreturn]] void exit(int status) override;
@@ -285,14 +284,6 @@ SystemError Win32Platform::close(Handle handle) {
 bool Win32Platform::is_terminal(Handle handle) {
     DWORD mode = 0;
     return GetConsoleMode(native(handle), &mode) != 0;
-}
-
-std::optional<std::string_view> Win32Platform::environment(const char* name) {
-    // The variables the tool reads are set before it starts and never
-    // change while it runs.
-    const char* value = std::getenv(name);
-    if (value == nullptr) return std::nullopt;
-    return std::string_view(value);
 }
 
 void Win32Platform::exit(int status) {
