@@ -27,8 +27,9 @@ struct ScanKernels {
     std::size_t (*find_line_feeds)(const char* begin, const char* end, std::size_t* positions);
     const char* (*end_of_data)(const char* begin, const char* end);
     std::optional<Piece> (*convert_line)(Piece line);
-    /// Reads the open listing of `files` to its end with a LineReader, and
-    /// once more after it.
+    /// Reads the open listing of `files` to its end with a LineReader, as
+    /// the conversion loop does (next_line, then the lines in the block),
+    /// and once more after it.
     void (*read_lines)(tolvane::Files& files, tolvane::RecordWriter& result, LineSink sink,
                        void* context);
 };

@@ -24,8 +24,13 @@ std::size_t find_line_feeds(const char* begin, const char* end, std::size_t* pos
 template <class Scan>
 void read_lines(tolvane::Files& files, tolvane::RecordWriter& result, LineSink sink,
                 void* context) {
+    // As the conversion loop reads: each line next_line hands over, then the
+    // lines that lie in the block after it.
     tolvane::LineReader<Scan> reader(files, result);
-    while (std::optional<Piece> line = reader.next_line()) sink(context, *line);
+    while (std::optional<Piece> line = reader.next_line()) {
+        sink(context, *line);
+        reader.lines_in_the_block([&](Piece in_block) { sink(context, in_block); });
+    }
     // A read after the end stays at the end.
     if (reader.next_line()) sink(context, "a line after the end");
 }
