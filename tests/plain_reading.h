@@ -6,15 +6,32 @@
 // the tool on purpose, so that tests and the fuzzer can hold the tool's
 // reading to it.
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace tolvane_test {
 
+/// How many of `bytes` are data: all but a closing run of end filler.
+inline std::size_t plain_data_size(const std::string& bytes) {
+    std::size_t end = bytes.size();
+    while (end > 0 && (bytes[end - 1] == '\x1a' || bytes[end - 1] == '\0')) --end;
+    return end;
+}
+
+/// The result record of one line (without its LF), if it gives one.
+inline std::optional<std::string> plain_record(const std::string& line) {
+    std::string text = line.substr(0, line.find('\r')).substr(0, 80);
+    text.resize(80, ' ');
+    if (text[0] != ' ' || text[1] != ' ' || text[5] == ' ' || text[6] != ' ' || text[7] != ' ')
+        return std::nullopt;
+    std::string source = text.substr(8);
+    while (!source.empty() && source.back() == ' ') source.pop_back();
+    return source.empty() ? " " : source;
+}
+
 inline std::string plain_reading(std::string listing) {
-    while (!listing.empty() && (listing.back() == '\x1a' || listing.back() == '\0')) {
-        listing.pop_back();
-    }
+    listing.resize(plain_data_size(listing));
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < listing.size()) {
@@ -24,15 +41,8 @@ inline std::string plain_reading(std::string listing) {
         start = end + 1;
     }
     std::string result;
-    for (std::string line : lines) {
-        line = line.substr(0, line.find('\r')).substr(0, 80);
-        line.resize(80, ' ');
-        if (line[0] != ' ' || line[1] != ' ' || line[5] == ' ' || line[6] != ' ' || line[7] != ' ')
-            continue;
-        std::string text = line.substr(8, 72);
-        while (!text.empty() && text.back() == ' ') text.pop_back();
-        if (text.empty()) text = " ";
-        result += text + "\r\n";
+    for (const std::string& line : lines) {
+        if (std::optional<std::string> record = plain_record(line)) result += *record + "\r\n";
     }
     return result;
 }

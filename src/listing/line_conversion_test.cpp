@@ -6,6 +6,7 @@
 #include <string>
 
 #include "listing/each_scan_variant.h"
+#include "plain_reading.h"
 
 namespace tolvane {
 namespace {
@@ -85,15 +86,6 @@ TEST_P(LineConversion, TheTextEndsAtTheFirstCarriageReturnAndColumnEighty) {
 // Every length around the chunks' edges, with the CR and the last mark at
 // every column, against the rule spelled out byte by byte.
 TEST_P(LineConversion, EveryColumnOfEveryChunkCounts) {
-    auto plain = [](const std::string& line) -> std::optional<std::string> {
-        std::string text = line.substr(0, line.find('\r')).substr(0, 80);
-        text.resize(80, ' ');
-        if (text[0] != ' ' || text[1] != ' ' || text[5] == ' ' || text[6] != ' ' || text[7] != ' ')
-            return std::nullopt;
-        std::string source = text.substr(8);
-        while (!source.empty() && source.back() == ' ') source.pop_back();
-        return source.empty() ? " " : source;
-    };
     for (std::size_t size = 0; size <= 100; ++size) {
         for (std::size_t at = 0; at <= size; ++at) {
             std::string line = "     1  " + std::string(size, ' ');
@@ -103,7 +95,7 @@ TEST_P(LineConversion, EveryColumnOfEveryChunkCounts) {
                 if (at < size) probe[at] = c;
                 if (at + 3 < size) probe[at + 3] = 'n';
                 for (char after : {' ', 'x', '\r'}) {
-                    ASSERT_EQ(plain(probe), converted(kernels(), probe, after))
+                    ASSERT_EQ(tolvane_test::plain_record(probe), converted(kernels(), probe, after))
                         << "size " << size << ", byte " << at;
                 }
             }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "listing/each_scan_variant.h"
+#include "plain_reading.h"
 
 namespace tolvane_test {
 namespace {
@@ -35,12 +36,6 @@ std::vector<std::size_t> every_line_feed(const std::string& bytes) {
         if (bytes[i] == '\n') positions.push_back(i);
     }
     return positions;
-}
-
-std::size_t plain_end_of_data(const std::string& bytes) {
-    std::size_t end = bytes.size();
-    while (end > 0 && (bytes[end - 1] == '\x1a' || bytes[end - 1] == '\0')) --end;
-    return end;
 }
 
 TEST_P(ScanCode, ClassifiesEveryByteOfAWindow) {
@@ -89,7 +84,7 @@ TEST_P(ScanCode, FindsWhereTheEndFillerBegins) {
                 if (data > 0) bytes[data - 1] = data % 2 ? 'e' : '\r';
                 for (char padding : {'x', filler}) {
                     Padded span(bytes, padding);
-                    ASSERT_EQ(plain_end_of_data(bytes),
+                    ASSERT_EQ(tolvane_test::plain_data_size(bytes),
                               static_cast<std::size_t>(
                                   kernels().end_of_data(span.begin(), span.end()) - span.begin()))
                         << "size " << size << ", data " << data;
