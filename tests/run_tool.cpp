@@ -300,11 +300,7 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
         ::umask(static_cast<mode_t>(options.umask));
         if (options.scan_variant && setenv("TOLVANE_SCAN", options.scan_variant->c_str(), 1) != 0)
             _exit(126);
-        std::vector<char*> argv;
-        for (std::string& entry : command.argv) argv.push_back(entry.data());
-        for (const std::string& argument : options.arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
+        std::vector<char*> argv = argv_of(command, options.arguments);
         execv(command.executable.c_str(), argv.data());
         _exit(127);
     }
@@ -389,6 +385,15 @@ Command command_of(const std::string& program, [[maybe_unused]] const std::strin
 #else
     return Command{program, {name}};
 #endif
+}
+
+std::vector<char*> argv_of(Command& command, const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    for (std::string& entry : command.argv) argv.push_back(entry.data());
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    return argv;
 }
 
 }  // namespace tolvane_test

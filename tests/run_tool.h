@@ -138,6 +138,10 @@ struct Command {
 };
 Command command_of(const std::string& program, const std::string& name);
 
+/// The argv, ending in nullptr, that execv takes to start `command` with
+/// `arguments`; it points into both, which must outlive it.
+std::vector<char*> argv_of(Command& command, const std::vector<std::string>& arguments);
+
 /// Whole contents of the file at `path`; throws when it cannot be read.
 std::string read_file(const std::string& path);
 

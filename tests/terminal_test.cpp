@@ -73,10 +73,8 @@ TerminalRun run_on_terminal(const std::string& argument, const std::vector<Typin
     int typed_ahead[2] = {-1, -1};  // closed by the test once the leading steps are typed
     if (pipe2(typed_ahead, O_CLOEXEC) != 0) return TerminalRun{};
     Command command = command_of(tool_binary(), "tolvane");
-    std::vector<char*> argv;
-    for (std::string& entry : command.argv) argv.push_back(entry.data());
-    argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
+    const std::vector<std::string> arguments = {argument};
+    std::vector<char*> argv = argv_of(command, arguments);
     const Deadline deadline = deadline_in(k_time_limit_seconds);
     int master = -1;
     // The child leads a session, and so a process group, of its own.
