@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "driver/command_line.h"
-#include "escaping.h"
+#include "support/escaping.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <iterator>
 #include <string>
 
-#include "fake_runs.h"
-#include "listing/connection.h"
-#include "plain_reading.h"
+#include "files/connection.h"
 #include "platform/fake_platform.h"
-#include "reports.h"
+#include "support/fake_runs.h"
+#include "support/plain_reading.h"
+#include "support/reports.h"
 #include "text/scan_variant.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "fake_runs.h"
-#include "listing/connection.h"
-#include "listing/each_scan_variant.h"
-#include "plain_reading.h"
+#include "files/connection.h"
 #include "platform/fake_platform.h"
+#include "support/each_scan_variant.h"
+#include "support/fake_runs.h"
+#include "support/plain_reading.h"
 
 namespace tolvane {
 namespace {

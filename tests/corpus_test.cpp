@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "listing/each_scan_variant.h"
-#include "reports.h"
-#include "run_tool.h"
+#include "support/each_scan_variant.h"
+#include "support/reports.h"
+#include "support/run_tool.h"
 
 namespace tolvane_test {
 namespace {

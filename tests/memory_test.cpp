@@ -5,8 +5,8 @@
 #include <fstream>
 #include <string>
 
-#include "escaping.h"
-#include "run_tool.h"
+#include "support/escaping.h"
+#include "support/run_tool.h"
 
 namespace tolvane_test {
 namespace {

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "reports.h"
-#include "run_cases.h"
-#include "run_tool.h"
+#include "support/reports.h"
+#include "support/run_cases.h"
+#include "support/run_tool.h"
 
 namespace tolvane_test {
 namespace {

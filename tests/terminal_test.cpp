@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
-#include "escaping.h"
-#include "reports.h"
-#include "run_tool.h"
+#include "support/child_process.h"
+#include "support/escaping.h"
+#include "support/reports.h"
+#include "support/run_tool.h"
 
 namespace tolvane_test {
 namespace {

@@ -7,10 +7,10 @@
 
 #include <string>
 
-#include "escaping.h"
-#include "reports.h"
-#include "run_cases.h"
-#include "run_tool.h"
+#include "support/escaping.h"
+#include "support/reports.h"
+#include "support/run_cases.h"
+#include "support/run_tool.h"
 
 namespace tolvane_test {
 namespace {

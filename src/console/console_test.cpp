@@ -7,9 +7,9 @@
 
 #include "console/failure_report.h"
 #include "console/messages.h"
-#include "fake_runs.h"
 #include "platform/fake_platform.h"
-#include "reports.h"
+#include "support/fake_runs.h"
+#include "support/reports.h"
 
 namespace tolvane {
 namespace {

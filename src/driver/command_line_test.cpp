@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "escaping.h"
+#include "support/escaping.h"
 
 namespace tolvane {
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "console/console.h"
-#include "listing/files.h"
-#include "listing/record_writer.h"
+#include "files/files.h"
+#include "records/record_writer.h"
 #include "text/scan_variant.h"
 
 namespace tolvane {

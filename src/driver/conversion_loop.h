@@ -8,11 +8,11 @@
 
 #include "console/console.h"
 #include "driver/statement.h"
-#include "listing/files.h"
-#include "listing/line_conversion.h"
-#include "listing/line_reader.h"
-#include "listing/record_bytes.h"
-#include "listing/record_writer.h"
+#include "files/files.h"
+#include "records/line_conversion.h"
+#include "records/line_reader.h"
+#include "records/record_bytes.h"
+#include "records/record_writer.h"
 
 namespace tolvane {
 

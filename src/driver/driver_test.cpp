@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "console/report.h"
-#include "fake_runs.h"
-#include "listing/connection.h"
+#include "files/connection.h"
 #include "platform/fake_platform.h"
-#include "reports.h"
+#include "support/fake_runs.h"
+#include "support/reports.h"
 
 namespace tolvane {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "listing/each_scan_variant.h"
-#include "plain_reading.h"
+#include "support/each_scan_variant.h"
+#include "support/plain_reading.h"
 
 namespace tolvane_test {
 namespace {

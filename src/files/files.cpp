@@ -1,0 +1,128 @@
+#include "files/files.h"
+
+#include "console/failure_report.h"
+#include "files/file_opening.h"
+
+namespace tolvane {
+
+void Files::open_listing(Piece stem, Piece suffix) {
+    char storage[k_name_limit];
+    OpenName opening = open_name(console_, stem, suffix, storage);
+    Piece name = opening.name;
+    bool disk = opening.target == Target::disk;
+    FileStatus existing = disk ? platform().status(name) : FileStatus{};
+    if (existing.exists) refuse_own_output_pipe(console_, existing, name);
+    std::size_t block_size = !disk                                ? k_device_block
+                             : existing.kind == FileKind::regular ? k_listing_file_block
+                                                                  : k_disk_block;
+    InputBlock block(console_, block_size, name);
+
+    // The listing is only ever read: opening it for writing first would
+    // make the tool a writer of a FIFO it reads, which then never sees the
+    // end of its input.
+    static constexpr Access k_attempts[] = {Access::read_only, Access::read_write,
+                                            Access::write_only};
+    ConnectionHandle handle;
+    ListingSource source = ListingSource::stream;
+    FileStatus identity;
+    switch (opening.target) {
+        case Target::disk: {
+            Creation creation = existing.exists ? Creation::existing_only : Creation::exclusive;
+            handle = open_by_attempts(console_, name, name, creation, k_attempts);
+            identity = platform().status(handle.get());
+            // A device that the system knows only by its name (a Windows
+            // serial port, say) has no identity but the name's.
+            if (identity.device == 0 && identity.inode == 0) identity = platform().status(name);
+            if (identity.kind == FileKind::regular) source = ListingSource::regular_file;
+            break;
+        }
+        case Target::null_device:
+            handle = open_by_attempts(console_, platform().null_device_name(), name,
+                                      Creation::existing_only, k_attempts);
+            break;
+        case Target::console: {
+            Handle input = platform().standard_input();
+            handle = ConnectionHandle::borrowed_stream(input);
+            if (platform().is_terminal(input)) {
+                source = platform().is_terminal(platform().standard_output())
+                             ? ListingSource::typed_on_screen
+                             : ListingSource::typed;
+            }
+            break;
+        }
+        case Target::error_stream:
+        case Target::printer:
+        case Target::serial_port:
+            // Standard streams are open already, and the serial port is
+            // never read or written: the result's open of the same device
+            // word is refused before any record could reach it.
+            break;
+    }
+    connections_.listing.emplace(Connection(name, std::move(handle)), std::move(block), source,
+                                 identity);
+}
+
+void Files::open_result(Piece stem, Piece suffix) {
+    char storage[k_name_limit];
+    OpenName opening = open_name(console_, stem, suffix, storage);
+    Piece name = opening.name;
+    const ListingConnection& listing = this->listing();
+    // Both units may be on the console or the null device at once.
+    bool shared_device = same_name(name, "CON") || same_name(name, "NUL");
+    if (!shared_device && same_name(listing.name(), name)) {
+        report_failure(console_, Failure::name_in_use, Operation::open, name);
+    }
+
+    bool disk = opening.target == Target::disk;
+    FileStatus existing = disk ? platform().status(name) : FileStatus{};
+    // Only between two regular files can nobody see how the result grows
+    // while the run goes on; a missing result is created as a regular file.
+    ResultWrites writes = disk && listing.source() == ListingSource::regular_file &&
+                                  (!existing.exists || existing.kind == FileKind::regular)
+                              ? ResultWrites::gathered
+                              : ResultWrites::block_by_block;
+    // The console takes each record as a line of its own.
+    static_assert(k_device_block >= RecordWriter::k_record_copy);
+    std::size_t block_size =
+        opening.target == Target::console ? k_device_block : RecordWriter::block_size(writes);
+    OutputBlock block(console_, block_size, name);
+
+    ConnectionHandle handle;
+    OutputState state = OutputState::as_found;
+    switch (opening.target) {
+        case Target::disk: {
+            if (existing.exists) refuse_same_file(console_, listing.identity(), existing, name);
+            Creation creation = existing.exists ? Creation::existing_only : Creation::exclusive;
+            handle = open_by_attempts(console_, name, name, creation, result_attempts(existing));
+            // A file the open created is empty already, and is not cut.
+            if (creation == Creation::exclusive) state = OutputState::writing;
+            break;
+        }
+        case Target::null_device:
+            handle = open_by_attempts(console_, platform().null_device_name(), name,
+                                      Creation::existing_only, k_result_attempts);
+            break;
+        case Target::console:
+            handle = ConnectionHandle::borrowed_stream(platform().standard_output());
+            break;
+        case Target::error_stream:
+        case Target::printer:
+        case Target::serial_port:
+            // The listing's open took the same device word, so the name is
+            // in use, and this is never reached.
+            break;
+    }
+    connections_.result.emplace(Connection(name, std::move(handle)), std::move(block),
+                                opening.target, state, writes);
+}
+
+Piece Files::read_into(char* buffer, std::size_t size, RecordWriter& result) {
+    TransferResult got = platform().read(listing().handle(), buffer, size);
+    if (got.error != SystemError::none) {
+        result.send_followed_blocks();
+        report_failure(console_, Failure::read_failed, Operation::read, listing().name());
+    }
+    return Piece(buffer, got.count);
+}
+
+}  // namespace tolvane

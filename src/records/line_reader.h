@@ -1,0 +1,145 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+
+#include "files/files.h"
+#include "records/line_conversion.h"
+#include "records/record_writer.h"
+#include "records/terminal_reader.h"
+#include "text/scan.h"
+
+namespace tolvane {
+
+/// Read listing record: finds the lines of the listing one after another,
+/// for `convert_line`. A line whose LF lies in the input block is handed
+/// over where it lies; one that crosses reads is gathered, as far as the
+/// conversion looks at it, into padded storage of the reader's own, so a
+/// line of any length costs constant memory. A run of 0x1A and 0x00 bytes
+/// that reaches the end of the data is filler, not data. Every line it
+/// hands over lies in storage with k_line_window readable bytes.
+template <class Scan>
+class LineReader {
+public:
+    /// Reads the listing, which is open; a refused read first lets
+    /// `result` send what it owes (Files::read_into).
+    LineReader(Files& files, RecordWriter& result)
+        : files_(files), listing_(files.listing()), result_(result) {}
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+
+    /// The next line without its LF (at least its first 80 bytes, all of it
+    /// when it lies in the block), valid until the next call; nothing at the
+    /// end of input, and nothing again on every later call.
+    std::optional<Piece> next_line() {
+        if (const char* line_feed = line_feeds_.next()) {
+            Piece line(line_, static_cast<std::size_t>(line_feed - line_));
+            line_ = line_feed + 1;
+            return line;
+        }
+        return line_beyond_the_block();
+    }
+
+    /// Hands each line that ends among its first 64 bytes, from the next
+    /// one on, to `each`, which may not read the listing; stops at the first
+    /// line that does not, which next_line then hands over. This is the way
+    /// almost every line takes: its LF comes from the same loads of the
+    /// line's first bytes as its conversion, and the state stays in
+    /// registers while it goes on.
+    template <class Each>
+    void lines_in_the_block(Each&& each) {
+        const char* line = line_;
+        const char* end = end_;
+        for (;;) {
+            // The 64 bytes past what the last read brought hold no LF.
+            std::uint64_t line_feeds = line_feed_bits<Scan>(line);
+            if (line_feeds == 0) break;
+            const char* line_feed = line + static_cast<unsigned>(__builtin_ctzll(line_feeds));
+            each(Piece(line, static_cast<std::size_t>(line_feed - line)));
+            line = line_feed + 1;
+        }
+        line_ = line;
+        line_feeds_ = LineFeeds<Scan>(line, end);
+    }
+
+private:
+    /// A line whose LF, if any, is not in the block; a terminal's line; or
+    /// the end of input.
+    std::optional<Piece> line_beyond_the_block() {
+        if (listing_.input_ended()) return std::nullopt;
+        if (listing_.typed()) return read_terminal_line<Scan>(files_, listing_, result_, columns_);
+        return gathered_line();
+    }
+
+    std::optional<Piece> gathered_line();
+
+    /// One read into the block, whose LFs are then searched from its start.
+    Piece read_block() {
+        char* storage = listing_.block().storage();
+        Piece bytes = files_.read_into(storage, listing_.read_size(), result_);
+        // What an earlier read left past these bytes is no part of any line:
+        // lines_in_the_block looks there for LFs without masking.
+        static_assert(k_padding_after >= 64);
+        std::memset(storage + bytes.size(), 0, 64);
+        line_ = bytes.data();
+        end_ = bytes.data() + bytes.size();
+        line_feeds_ = LineFeeds<Scan>(line_, end_);
+        return bytes;
+    }
+
+    Files& files_;
+    ListingConnection& listing_;
+    RecordWriter& result_;
+    // Until a read brings bytes (and for typed lines, which never come
+    // into the block), the block is empty: 64 bytes with no LF.
+    static constexpr char k_no_line_feeds[64] = {};
+    const char* line_ = k_no_line_feeds;  // where the next line in the block starts
+    const char* end_ = k_no_line_feeds;   // the end of what the last read brought
+    LineFeeds<Scan> line_feeds_;          // the LFs of the block from `line_` on
+    // The first bytes of a line gathered across reads, in storage as long
+    // as a line's window.
+    char columns_[k_line_window] = {};
+};
+
+template <class Scan>
+std::optional<Piece> LineReader<Scan>::gathered_line() {
+    // Of a line that crosses reads only its first 80 bytes can matter, and,
+    // should the data end before its LF, where a closing run of filler
+    // began, as far as the first 80 columns: a line of nothing but filler
+    // there is no line at all.
+    std::size_t length = 0;    // bytes of the line so far
+    std::size_t data_end = 0;  // bytes of it up to its last byte that is not filler
+    const char* part = line_;  // the rest of the block, which holds no LF
+    const char* part_end = end_;
+    const char* line_feed = nullptr;
+    for (;;) {
+        auto size = static_cast<std::size_t>(part_end - part);
+        if (length < k_record_columns) {
+            std::copy_n(part, std::min(size, k_record_columns - length), columns_ + length);
+        }
+        if (data_end < k_record_columns) {
+            if (const char* data = end_of_data<Scan>(part, part_end); data != part) {
+                data_end = length + static_cast<std::size_t>(data - part);
+            }
+        }
+        length += size;
+        if (line_feed) {
+            line_ = line_feed + 1;
+            return Piece(columns_, std::min(length, k_record_columns));
+        }
+        Piece bytes = read_block();
+        if (bytes.empty()) {
+            listing_.end_input();
+            if (data_end == 0) return std::nullopt;
+            return Piece(columns_, std::min(data_end, k_record_columns));
+        }
+        line_feed = line_feeds_.next();
+        part = bytes.data();
+        part_end = line_feed ? line_feed : end_;
+    }
+}
+
+}  // namespace tolvane

@@ -1,0 +1,38 @@
+#pragma once
+
+// Tests that run once for each variant of the scanning code: as
+// TEST_P(EachScanVariant-derived fixture, ...), with
+// TOLVANE_FOR_EACH_SCAN_VARIANT(fixture). A variant this processor cannot
+// run skips, naming it.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/scan_kernels_for_tests.h"
+#include "text/scan_variant.h"
+
+namespace tolvane_test {
+
+class EachScanVariant : public testing::TestWithParam<tolvane::ScanVariant> {
+protected:
+    void SetUp() override {
+        if (!tolvane::can_run(variant(), tolvane::this_processor())) {
+            GTEST_SKIP() << "this processor cannot run the "
+                         << tolvane::scan_variant_name(variant()) << " variant";
+        }
+    }
+    tolvane::ScanVariant variant() const { return GetParam(); }
+    ScanKernels kernels() const { return scan_kernels(variant()); }
+};
+
+inline std::string scan_variant_test_name(
+    const testing::TestParamInfo<tolvane::ScanVariant>& info) {
+    return std::string(tolvane::scan_variant_name(info.param));
+}
+
+}  // namespace tolvane_test
+
+#define TOLVANE_FOR_EACH_SCAN_VARIANT(fixture)                                       \
+    INSTANTIATE_TEST_SUITE_P(, fixture, testing::ValuesIn(tolvane::k_scan_variants), \
+                             tolvane_test::scan_variant_test_name)
