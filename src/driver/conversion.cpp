@@ -9,17 +9,18 @@ namespace tolvane {
 
 #if defined(TOLVANE_X86_64)
 /// Built for AVX2 in a file of its own.
-void convert_listing_avx2(Console& console, Files& files, RecordWriter& result);
+void convert_listing_avx2(Console& console, ListingConnection& listing, RecordWriter& result);
 #endif
 
-void convert_listing(ScanVariant variant, Console& console, Files& files, RecordWriter& result) {
+void convert_listing(ScanVariant variant, Console& console, ListingConnection& listing,
+                     RecordWriter& result) {
     switch (variant) {
-        case ScanVariant::plain: return convert_listing<PlainScan>(console, files, result);
+        case ScanVariant::plain: return convert_listing<PlainScan>(console, listing, result);
 #if defined(TOLVANE_X86_64)
-        case ScanVariant::sse2: return convert_listing<Sse2Scan>(console, files, result);
-        case ScanVariant::avx2: return convert_listing_avx2(console, files, result);
+        case ScanVariant::sse2: return convert_listing<Sse2Scan>(console, listing, result);
+        case ScanVariant::avx2: return convert_listing_avx2(console, listing, result);
 #elif defined(TOLVANE_AARCH64)
-        case ScanVariant::neon: return convert_listing<NeonScan>(console, files, result);
+        case ScanVariant::neon: return convert_listing<NeonScan>(console, listing, result);
 #endif
     }
 }

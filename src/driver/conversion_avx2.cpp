@@ -14,7 +14,8 @@
 #include "console/console.h"
 #include "driver/conversion.h"
 #include "driver/statement.h"
-#include "files/files.h"
+#include "files/connection.h"
+#include "records/listing_read.h"
 #include "records/record_writer.h"
 #include "text/scan_target.h"
 #include "text/scan_vectors.h"
@@ -28,8 +29,8 @@ TOLVANE_BEGIN_AVX2_CODE
 
 namespace tolvane {
 
-void convert_listing_avx2(Console& console, Files& files, RecordWriter& result) {
-    convert_listing<Avx2Scan>(console, files, result);
+void convert_listing_avx2(Console& console, ListingConnection& listing, RecordWriter& result) {
+    convert_listing<Avx2Scan>(console, listing, result);
 }
 
 }  // namespace tolvane

@@ -8,10 +8,10 @@
 
 #include "console/console.h"
 #include "driver/statement.h"
-#include "files/files.h"
+#include "files/connection.h"
 #include "records/line_conversion.h"
 #include "records/line_reader.h"
-#include "records/record_bytes.h"
+#include "records/record_copy.h"
 #include "records/record_writer.h"
 
 namespace tolvane {
@@ -21,17 +21,17 @@ namespace tolvane {
 /// later one under Statement::next_read; nothing else here can fail but through
 /// the reads and the writer, which report themselves.
 template <class Scan>
-void convert_listing(Console& console, Files& files, RecordWriter& result) {
-    LineReader<Scan> listing(files, result);
+void convert_listing(Console& console, ListingConnection& listing, RecordWriter& result) {
+    LineReader<Scan> lines(console, listing, result);
     auto convert = [&result](Piece line) {
-        if (std::optional<Piece> text = convert_line<Scan>(line)) result.write<Scan>(*text);
+        if (std::optional<Piece> text = convert_line<Scan>(line)) write_record<Scan>(result, *text);
     };
-    std::optional<Piece> line = listing.next_line();
+    std::optional<Piece> line = lines.next_line();
     console.set_statement(number(Statement::next_read));
     while (line) {
         convert(*line);
-        listing.lines_in_the_block(convert);
-        line = listing.next_line();
+        lines.lines_in_the_block(convert);
+        line = lines.next_line();
     }
 }
 

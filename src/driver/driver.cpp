@@ -49,8 +49,8 @@ void run(Platform& platform, const ArgumentList& arguments) {
     // the console does not go through for each record.
     RecordWriter result(console, files.result(), number(Statement::write_record));
     ScanVariant scan = choose_scan_variant(platform.environment("TOLVANE_SCAN"), this_processor());
-    convert_listing(scan, console, files, result);
-    result.send_followed_blocks();
+    convert_listing(scan, console, files.listing(), result);
+    result.finish();
     console.set_statement(number(Statement::after_record));
     stop_with_message(console, k_done);
 }

@@ -5,10 +5,15 @@
 #include <utility>
 
 #include "console/memory.h"
+#include "files/result_blocks.h"
 #include "text/scan_padding.h"
 #include "text/text_field.h"
 
 namespace tolvane {
+
+/// A listing that is a regular file is read in large blocks: no one can see
+/// how a file is read, and few large reads cost less than many small ones.
+inline constexpr std::size_t k_listing_file_block = std::size_t{64} * 1024;
 
 /// The listing's input block: storage that each read of the listing fills
 /// from its start, padded on both sides (text/scan.h) so that the scanning
@@ -35,23 +40,25 @@ private:
 };
 
 /// The result's output block: result records wait in it until they are
-/// handed to the system. Its memory is obtained once.
+/// handed to the system, as its rule says. Its memory is obtained once.
 class OutputBlock {
 public:
-    OutputBlock() = default;
-    /// A block of `capacity` bytes, or the out-of-memory report against
-    /// the open of `name`.
-    OutputBlock(Console& console, std::size_t capacity, Piece name)
-        : memory_(console, capacity, Operation::open, name), end_(memory_.data()) {}
+    /// A block sized for `rule`, or the out-of-memory report against the
+    /// open of `name`.
+    OutputBlock(Console& console, ResultBlocks rule, Piece name)
+        : memory_(console, rule.capacity(), Operation::open, name),
+          end_(memory_.data()),
+          rule_(rule) {}
 
-    OutputBlock(OutputBlock&& other) noexcept { *this = std::move(other); }
+    OutputBlock(OutputBlock&& other) noexcept : rule_(other.rule_) { *this = std::move(other); }
     OutputBlock& operator=(OutputBlock&& other) noexcept {
         memory_ = std::move(other.memory_);
         end_ = std::exchange(other.end_, nullptr);
+        rule_ = other.rule_;
         return *this;
     }
 
-    std::size_t capacity() const { return memory_.size(); }
+    const ResultBlocks& rule() const { return rule_; }
     /// The bytes waiting to be handed to the system.
     Piece waiting() const {
         return Piece(memory_.data(), static_cast<std::size_t>(end_ - start()));
@@ -74,6 +81,7 @@ public:
 private:
     Allocation memory_;
     char* end_ = nullptr;
+    ResultBlocks rule_;
 };
 
 }  // namespace tolvane

@@ -13,21 +13,6 @@
 
 namespace tolvane {
 
-/// The block of a named file: what a FIFO, or any file a reader can watch,
-/// sees arrive or leave at a time, and the unit the result goes out in
-/// when it is not gathered. A device of the device words moves 132 bytes
-/// at a time.
-inline constexpr std::size_t k_disk_block = 1024;
-inline constexpr std::size_t k_device_block = 132;
-/// A listing that is a regular file is read in large blocks: no one can see
-/// how a file is read, and few large reads cost less than many small ones.
-inline constexpr std::size_t k_listing_file_block = std::size_t{64} * 1024;
-/// A result that is a regular file, written from a listing that is one too,
-/// gathers its 1024-byte blocks and hands them to the system this many at
-/// a time, at offsets that are multiples of it: few writes, each of whole
-/// pages, and the same bytes stored.
-inline constexpr std::size_t k_gather_size = std::size_t{128} * 1024;
-
 /// The handle a connection reads or writes: a file the open made, which the
 /// tool closes exactly once, or a standard stream it borrows, which stays
 /// open. A device word whose unit is never read or written (standard error,
@@ -111,7 +96,7 @@ enum class InputState {
     ended,    // end_input: a read met the end of the data, and no read follows
 };
 
-/// The listing, unit 11: read from its first byte onward, strictly forward.
+/// The listing: read from its first byte onward, strictly forward.
 class ListingConnection : public Connection {
 public:
     ListingConnection(Connection connection, InputBlock block, ListingSource source,
@@ -161,29 +146,14 @@ enum class OutputState {
     write_failed,  // hand_over: a write of result data failed, and its report tells of the loss
 };
 
-/// How a result's blocks go to the system while the run goes on, chosen by
-/// its open.
-enum class ResultWrites {
-    block_by_block,  // each 1024-byte block as soon as a further byte follows it
-    gathered,        // k_gather_size bytes at a time: only between two regular files
-};
-
-/// The result, unit 12: records go into its block, which goes out as its
-/// ResultWrites says, the rest when it closes.
+/// The result: records go into its block, which goes out as the block's
+/// rule says, the rest when it closes.
 class ResultConnection : public Connection {
 public:
-    ResultConnection(Connection connection, OutputBlock block, Target target, OutputState state,
-                     ResultWrites writes)
-        : Connection(std::move(connection)),
-          block_(std::move(block)),
-          target_(target),
-          state_(state),
-          writes_(writes) {}
+    ResultConnection(Connection connection, OutputBlock block, OutputState state)
+        : Connection(std::move(connection)), block_(std::move(block)), state_(state) {}
 
     OutputBlock& block() { return block_; }
-    /// A disk file or a device; on the console a record becomes a line.
-    Target target() const { return target_; }
-    ResultWrites writes() const { return writes_; }
 
     /// In writing state: created by the open, cut, or written to since.
     bool in_writing_state() const {
@@ -202,9 +172,7 @@ public:
 
 private:
     OutputBlock block_;
-    Target target_;
     OutputState state_;
-    ResultWrites writes_;
 };
 
 }  // namespace tolvane

@@ -75,17 +75,9 @@ void Files::open_result(Piece stem, Piece suffix) {
 
     bool disk = opening.target == Target::disk;
     FileStatus existing = disk ? platform().status(name) : FileStatus{};
-    // Only between two regular files can nobody see how the result grows
-    // while the run goes on; a missing result is created as a regular file.
-    ResultWrites writes = disk && listing.source() == ListingSource::regular_file &&
-                                  (!existing.exists || existing.kind == FileKind::regular)
-                              ? ResultWrites::gathered
-                              : ResultWrites::block_by_block;
-    // The console takes each record as a line of its own.
-    static_assert(k_device_block >= RecordWriter::k_record_copy);
-    std::size_t block_size =
-        opening.target == Target::console ? k_device_block : RecordWriter::block_size(writes);
-    OutputBlock block(console_, block_size, name);
+    ResultBlocks rule = ResultBlocks::chosen(opening.target, existing,
+                                             listing.source() == ListingSource::regular_file);
+    OutputBlock block(console_, rule, name);
 
     ConnectionHandle handle;
     OutputState state = OutputState::as_found;
@@ -112,17 +104,7 @@ void Files::open_result(Piece stem, Piece suffix) {
             // in use, and this is never reached.
             break;
     }
-    connections_.result.emplace(Connection(name, std::move(handle)), std::move(block),
-                                opening.target, state, writes);
-}
-
-Piece Files::read_into(char* buffer, std::size_t size, RecordWriter& result) {
-    TransferResult got = platform().read(listing().handle(), buffer, size);
-    if (got.error != SystemError::none) {
-        result.send_followed_blocks();
-        report_failure(console_, Failure::read_failed, Operation::read, listing().name());
-    }
-    return Piece(buffer, got.count);
+    connections_.result.emplace(Connection(name, std::move(handle)), std::move(block), state);
 }
 
 }  // namespace tolvane

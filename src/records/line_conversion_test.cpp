@@ -5,13 +5,13 @@
 #include <optional>
 #include <string>
 
-#include "support/each_scan_variant.h"
 #include "support/plain_reading.h"
+#include "support/scan_kernels_for_tests.h"
 
 namespace tolvane {
 namespace {
 
-using LineConversion = tolvane_test::EachScanVariant;
+using LineConversion = tolvane_test::EachScanKernels;
 
 /// `line` converted by the variant under test, from padded storage whose
 /// bytes past the line are `after`: what lies there never counts.

@@ -6,15 +6,17 @@
 #include <cstring>
 #include <optional>
 
-#include "files/files.h"
+#include "console/console.h"
+#include "files/connection.h"
 #include "records/line_conversion.h"
+#include "records/listing_read.h"
 #include "records/record_writer.h"
 #include "records/terminal_reader.h"
 #include "text/scan.h"
 
 namespace tolvane {
 
-/// Read listing record: finds the lines of the listing one after another,
+/// Finds the lines of the listing one after another,
 /// for `convert_line`. A line whose LF lies in the input block is handed
 /// over where it lies; one that crosses reads is gathered, as far as the
 /// conversion looks at it, into padded storage of the reader's own, so a
@@ -24,10 +26,10 @@ namespace tolvane {
 template <class Scan>
 class LineReader {
 public:
-    /// Reads the listing, which is open; a refused read first lets
-    /// `result` send what it owes (Files::read_into).
-    LineReader(Files& files, RecordWriter& result)
-        : files_(files), listing_(files.listing()), result_(result) {}
+    /// Reads `listing`, which is open; a refused read first lets `result`
+    /// send the blocks that are due (read_listing).
+    LineReader(Console& console, ListingConnection& listing, RecordWriter& result)
+        : console_(console), listing_(listing), result_(result) {}
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
 
@@ -70,7 +72,8 @@ private:
     /// the end of input.
     std::optional<Piece> line_beyond_the_block() {
         if (listing_.input_ended()) return std::nullopt;
-        if (listing_.typed()) return read_terminal_line<Scan>(files_, listing_, result_, columns_);
+        if (listing_.typed())
+            return read_terminal_line<Scan>(console_, listing_, result_, columns_);
         return gathered_line();
     }
 
@@ -79,7 +82,7 @@ private:
     /// One read into the block, whose LFs are then searched from its start.
     Piece read_block() {
         char* storage = listing_.block().storage();
-        Piece bytes = files_.read_into(storage, listing_.read_size(), result_);
+        Piece bytes = read_listing(console_, listing_, result_, storage, listing_.read_size());
         // What an earlier read left past these bytes is no part of any line:
         // lines_in_the_block looks there for LFs without masking.
         static_assert(k_padding_after >= 64);
@@ -90,7 +93,7 @@ private:
         return bytes;
     }
 
-    Files& files_;
+    Console& console_;
     ListingConnection& listing_;
     RecordWriter& result_;
     // Until a read brings bytes (and for typed lines, which never come

@@ -6,14 +6,14 @@
 #include "platform/fake_platform.h"
 #include "records/line_conversion.h"
 #include "records/record_writer.h"
-#include "support/each_scan_variant.h"
 #include "support/fake_runs.h"
+#include "support/scan_kernels_for_tests.h"
 
 namespace tolvane {
 namespace {
 
 using Lines = std::vector<std::string>;
-using LineReading = tolvane_test::EachScanVariant;
+using LineReading = tolvane_test::EachScanKernels;
 
 /// The lines, as far as the conversion looks at them (their first 80
 /// bytes), that reading `bytes` hands over, with every read of the file
@@ -28,7 +28,7 @@ Lines lines_of(const tolvane_test::ScanKernels& kernels, const std::string& byte
     RecordWriter result(layers.console, layers.files.result(), 28);
     Lines lines;
     kernels.read_lines(
-        layers.files, result,
+        layers.console, layers.files.listing(), result,
         [](void* context, Piece line) {
             static_cast<Lines*>(context)->emplace_back(line.substr(0, k_record_columns));
         },

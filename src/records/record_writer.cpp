@@ -4,57 +4,43 @@
 #include "console/messages.h"
 
 namespace tolvane {
-namespace {
-
-std::size_t send_unit(ResultWrites writes) {
-    return writes == ResultWrites::gathered ? k_gather_size : k_disk_block;
-}
-
-}  // namespace
-
-std::size_t RecordWriter::block_size(ResultWrites writes) {
-    // The unit that goes out, and room for the copy of one more record.
-    return send_unit(writes) + k_record_copy;
-}
 
 RecordWriter::RecordWriter(Console& console, ResultConnection& result, std::int16_t statement)
     : console_(console),
       result_(result),
       block_(result.block()),
       statement_(statement),
-      send_unit_(send_unit(result.writes())),
-      // The first record passes the mark at once.
-      mark_(block_.start()) {}
+      // The first record takes the way beyond the copy at once.
+      fast_until_(block_.start()) {}
 
-void RecordWriter::past_the_mark() {
+void RecordWriter::write_at_a_boundary(std::size_t size) {
     if (!result_.in_writing_state()) {
-        // Prepare to write: an existing file is cut at its position, just
-        // before its first record goes out.
+        // An existing file is cut at its position just before its first
+        // record goes out. Nothing waits yet, so a refused cut loses no
+        // record but this one.
         if (result_.owns_file()) {
             SystemError error = console_.platform().cut_at_position(result_.handle());
             if (error != SystemError::none) {
-                // The record never reaches the file, nor does anything after it.
-                block_.clear();
                 report_failure(console_, statement_, write_failure(error), Operation::write,
                                result_.name());
             }
         }
         result_.start_writing();
     }
-    if (result_.target() == Target::console) {
-        Piece record = block_.waiting();
-        block_.clear();
-        write_console_line(record.substr(0, record.size() - 2));
+    const ResultBlocks& rule = block_.rule();
+    if (rule.writes() == ResultWrites::line_by_line) {
+        write_console_line(Piece(block_.end(), size));
         return;
     }
-    mark_ = block_.start() + send_unit_;
-    // A record is shorter than a unit, so it completes one unit at most.
-    if (block_.end() > mark_) send(send_unit_);
+    end_line(block_.end() + size);
+    // A unit goes out as soon as a further byte follows it; a record is
+    // shorter than a unit, so it completes one unit at most.
+    fast_until_ = block_.start() + rule.unit();
+    if (block_.end() > fast_until_) send(rule.unit());
 }
 
-void RecordWriter::send_followed_blocks() {
-    std::size_t waiting = block_.waiting().size();
-    if (waiting > k_disk_block) send((waiting - 1) / k_disk_block * k_disk_block);
+void RecordWriter::send_blocks_due() {
+    send(ResultBlocks::due(block_.waiting().size()));
 }
 
 void RecordWriter::send(std::size_t count) {

@@ -2,49 +2,66 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "console/console.h"
 #include "files/connection.h"
+#include "files/result_blocks.h"
+#include "text/bytes.h"
 #include "text/text_field.h"
 
 namespace tolvane {
 
-/// Write result record: appends each text and CR LF to the result's output
-/// block, emptying an existing result file just before the first record.
-/// It alone decides when the block's bytes go to the system: a 1024-byte
-/// block as soon as a further byte follows it, or, where the result
-/// gathers, k_gather_size bytes at a time, at offsets that are multiples of
-/// it. On the console a record is a line whose first character is its
-/// carriage control. A failure reports under the statement the driver
-/// names, and ends the run.
+/// Writes result records into the result's output block, emptying an
+/// existing result file just before the first record, and hands the
+/// block's bytes to the system as its rule says (files/result_blocks.h). On
+/// the console a record is a line whose first character is its carriage
+/// control. A failure reports under the statement the driver names, and
+/// ends the run.
 class RecordWriter {
 public:
-    /// The bytes a record's copy moves: every text is shorter, so one fixed
-    /// copy in whole chunks takes any of them.
-    static constexpr std::size_t k_record_copy = 96;
-    /// The output block a result needs whose blocks go out `writes`.
-    static std::size_t block_size(ResultWrites writes);
-
     /// Writes to `result`, which is open, reporting a failure under `statement`.
     RecordWriter(Console& console, ResultConnection& result, std::int16_t statement);
     RecordWriter(const RecordWriter&) = delete;
     RecordWriter& operator=(const RecordWriter&) = delete;
 
-    /// Appends one result record of `text`, 1 to 72 characters, whose
-    /// storage holds k_record_copy readable bytes; built with the scanning
-    /// code, whose chunks copy it (record_bytes.h).
-    template <class Scan>
-    void write(Piece text);
+    /// Where the next record's text goes: room for k_record_copy bytes,
+    /// which the copy of a record fills in whole chunks (record_copy.h).
+    char* record_place() const { return block_.end(); }
+    /// Appends the result record whose text, 1 to 72 characters, was just
+    /// copied to `place`, which record_place() gave. Almost every record
+    /// needs nothing but its line end and one test; the rest take the way
+    /// through write_at_a_boundary.
+    void record_placed(char* place, std::size_t size) {
+        char* text_end = place + size;
+        if (text_end + k_line_end_size > fast_until_) {
+            write_at_a_boundary(size);
+            return;
+        }
+        end_line(text_end);
+    }
 
-    /// Hands the system every waiting 1024-byte block that a further byte
-    /// follows, as writing each block on its own would have by now: once
-    /// the last record is written, and before a failed read is reported.
-    void send_followed_blocks();
+    /// Hands the system the blocks that are due (ResultBlocks::due): before
+    /// a refused read is reported, and once the last record is written.
+    void send_blocks_due();
+    /// Ends the records: the last one is written. The blocks that are due go
+    /// out; the rest waits for the close.
+    void finish() { send_blocks_due(); }
 
 private:
-    /// A record has passed the mark: the first record, which cuts an
-    /// existing file first; a line for the console; or a full send unit.
-    void past_the_mark();
+    /// The line end the result's records get.
+    static constexpr std::size_t k_line_end_size = 2;
+
+    /// The record whose text of `size` bytes was just copied to
+    /// record_place(), when it is the first, a line for the console, or one that
+    /// completes a unit of the rule.
+    void write_at_a_boundary(std::size_t size);
+    /// The record whose text ends at `text_end` gets its line end, and waits.
+    void end_line(char* text_end) {
+        constexpr char k_line_end[k_line_end_size] = {k_carriage_return, k_line_feed};
+        std::memcpy(text_end, k_line_end, k_line_end_size);
+        block_.extend_to(text_end + k_line_end_size);
+    }
     void write_console_line(Piece text);
     /// Hands the first `count` waiting bytes to the system.
     void send(std::size_t count);
@@ -53,8 +70,7 @@ private:
     ResultConnection& result_;
     OutputBlock& block_;
     std::int16_t statement_;
-    std::size_t send_unit_;
-    char* mark_;  // a record that ends past this needs more than its copy
+    char* fast_until_;  // a record that ends past this needs more than its copy
 };
 
 }  // namespace tolvane

@@ -13,6 +13,7 @@
 #include "console/report.h"
 #include "files/connection.h"
 #include "platform/fake_platform.h"
+#include "records/listing_read.h"
 #include "support/fake_runs.h"
 
 namespace tolvane {
@@ -57,7 +58,9 @@ int write_between_reads(FakePlatform& platform, const std::vector<std::string>& 
         layers.console.set_statement(30);
         char byte;
         for (std::size_t i = 0; i < records.size(); ++i) {
-            if (i % k_records_a_read == 0) layers.files.read_into(&byte, 1, writer);
+            if (i % k_records_a_read == 0) {
+                read_listing(layers.console, layers.files.listing(), writer, &byte, 1);
+            }
             tolvane_test::write_record(writer, records[i]);
         }
         tolvane_test::end_after_records(layers, writer);

@@ -4,8 +4,10 @@
 #include <optional>
 #include <span>
 
-#include "files/files.h"
+#include "console/console.h"
+#include "files/connection.h"
 #include "records/line_conversion.h"
+#include "records/listing_read.h"
 #include "records/record_writer.h"
 #include "text/scan.h"
 
@@ -18,19 +20,18 @@ inline constexpr std::size_t k_terminal_line = 4096;
 /// record comes from it, and the rest of the line is dropped.
 inline constexpr std::size_t k_terminal_delivery = 132;
 
-/// Read listing record from the console when standard input is a terminal:
-/// one typed line as the terminal hands it over. What its delivery holds
+/// The next listing line from the console when standard input is a
+/// terminal: one typed line as the terminal hands it over. What its delivery holds
 /// before its LF, as far as the conversion looks (80 bytes), is copied into
 /// `columns` and handed back. Ctrl-Z as the line's last character before
 /// its line end, a line of nothing but Ctrl-Z and NUL bytes, or an empty
 /// read (Ctrl-D at the start of a line) ends the input. With the screen a
 /// terminal too, a pending console line is ended first. A refused read
-/// reports as Files::read_into does.
+/// reports as read_listing does.
 template <class Scan>
-std::optional<Piece> read_terminal_line(Files& files, ListingConnection& listing,
+std::optional<Piece> read_terminal_line(Console& console, ListingConnection& listing,
                                         RecordWriter& result,
                                         std::span<char, k_line_window> columns) {
-    Console& console = files.console();
     bool on_screen = listing.source() == ListingSource::typed_on_screen;
     // The prompt for a line starts on a line of its own.
     if (on_screen) console.end_pending_line();
@@ -38,7 +39,8 @@ std::optional<Piece> read_terminal_line(Files& files, ListingConnection& listing
     // the longest line it keeps takes the whole line, however Enter or
     // Ctrl-D ended it, and never runs on into a line typed ahead.
     char storage[k_padding_before + k_terminal_line + k_padding_after] = {};
-    Piece line = files.read_into(storage + k_padding_before, k_terminal_line, result);
+    Piece line =
+        read_listing(console, listing, result, storage + k_padding_before, k_terminal_line);
     const char* end = line.data() + line.size();
     if (line.empty()) {
         listing.end_input();

@@ -5,7 +5,8 @@
 #include "driver/command_line.h"
 #include "driver/driver.h"
 #include "driver/statement.h"
-#include "records/record_bytes.h"
+#include "records/record_copy.h"
+#include "records/record_writer.h"
 #include "text/scan_vectors.h"
 
 namespace tolvane_test {
@@ -69,13 +70,13 @@ int open_files(Layers& layers, tolvane::Piece stem) {
 
 void write_record(tolvane::RecordWriter& writer, std::string_view text) {
     // The writer copies a fixed number of bytes of the text's storage.
-    char storage[tolvane::RecordWriter::k_record_copy] = {};
+    char storage[tolvane::k_record_copy] = {};
     text.copy(storage, std::min(text.size(), sizeof storage));
-    writer.write<tolvane::PlainScan>(tolvane::Piece(storage, text.size()));
+    tolvane::write_record<tolvane::PlainScan>(writer, tolvane::Piece(storage, text.size()));
 }
 
 void end_after_records(Layers& layers, tolvane::RecordWriter& writer) {
-    writer.send_followed_blocks();
+    writer.finish();
     layers.console.set_statement(number(Statement::after_record));
     layers.console.end_run(0);
 }
