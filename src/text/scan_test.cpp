@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "support/each_scan_variant.h"
 #include "support/plain_reading.h"
+#include "support/scan_kernels_for_tests.h"
 
 namespace tolvane_test {
 namespace {
 
-using ScanCode = EachScanVariant;
+using ScanCode = EachScanKernels;
 
 /// A span of `bytes` in padded storage, whose padding holds `padding`.
 class Padded {

@@ -7,10 +7,19 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
-#include "support/scan_kernels_for_tests.h"
 #include "text/scan_variant.h"
+
+namespace tolvane {
+
+/// A variant in a test's messages is its name.
+inline void PrintTo(ScanVariant variant, std::ostream* out) {
+    *out << scan_variant_name(variant);
+}
+
+}  // namespace tolvane
 
 namespace tolvane_test {
 
@@ -23,7 +32,6 @@ protected:
         }
     }
     tolvane::ScanVariant variant() const { return GetParam(); }
-    ScanKernels kernels() const { return scan_kernels(variant()); }
 };
 
 inline std::string scan_variant_test_name(

@@ -8,10 +8,15 @@
 #include <cstdint>
 #include <optional>
 
-#include "files/files.h"
-#include "records/record_writer.h"
+#include "support/each_scan_variant.h"
+#include "text/piece.h"
 #include "text/scan_variant.h"
-#include "text/text_field.h"
+
+namespace tolvane {
+class Console;
+class ListingConnection;
+class RecordWriter;
+}  // namespace tolvane
 
 namespace tolvane_test {
 
@@ -27,14 +32,20 @@ struct ScanKernels {
     std::size_t (*find_line_feeds)(const char* begin, const char* end, std::size_t* positions);
     const char* (*end_of_data)(const char* begin, const char* end);
     std::optional<Piece> (*convert_line)(Piece line);
-    /// Reads the open listing of `files` to its end with a LineReader, as
-    /// the conversion loop does (next_line, then the lines in the block),
-    /// and once more after it.
-    void (*read_lines)(tolvane::Files& files, tolvane::RecordWriter& result, LineSink sink,
-                       void* context);
+    /// Reads the open `listing` to its end with a LineReader, as the
+    /// conversion loop does (next_line, then the lines in the block), and
+    /// once more after it.
+    void (*read_lines)(tolvane::Console& console, tolvane::ListingConnection& listing,
+                       tolvane::RecordWriter& result, LineSink sink, void* context);
 };
 
 /// The kernels of `variant`, which the processor must be able to run.
 ScanKernels scan_kernels(tolvane::ScanVariant variant);
+
+/// Tests that call the kernels of each variant the processor can run.
+class EachScanKernels : public EachScanVariant {
+protected:
+    ScanKernels kernels() const { return scan_kernels(variant()); }
+};
 
 }  // namespace tolvane_test

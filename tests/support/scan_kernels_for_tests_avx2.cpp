@@ -10,7 +10,9 @@
 #include <optional>
 #include <span>
 
-#include "files/files.h"
+#include "console/console.h"
+#include "files/connection.h"
+#include "records/listing_read.h"
 #include "records/record_writer.h"
 #include "support/scan_kernels_for_tests.h"
 #include "text/scan_target.h"

@@ -22,11 +22,11 @@ std::size_t find_line_feeds(const char* begin, const char* end, std::size_t* pos
 }
 
 template <class Scan>
-void read_lines(tolvane::Files& files, tolvane::RecordWriter& result, LineSink sink,
-                void* context) {
+void read_lines(tolvane::Console& console, tolvane::ListingConnection& listing,
+                tolvane::RecordWriter& result, LineSink sink, void* context) {
     // As the conversion loop reads: each line next_line hands over, then the
     // lines that lie in the block after it.
-    tolvane::LineReader<Scan> reader(files, result);
+    tolvane::LineReader<Scan> reader(console, listing, result);
     while (std::optional<Piece> line = reader.next_line()) {
         sink(context, *line);
         reader.lines_in_the_block([&](Piece in_block) { sink(context, in_block); });
