@@ -90,10 +90,6 @@ std::int32_t ArgumentList::count() const {
     return static_cast<std::int32_t>(std::min(entries_.size(), k_largest_16_bit));
 }
 
-const std::vector<std::string>& ArgumentList::entries() const {
-    return entries_;
-}
-
 std::int16_t ArgumentList::length_status(std::size_t length) {
     // Saturates at 32767: a wrapped status could turn negative and read as "no such entry".
     return static_cast<std::int16_t>(std::min(length, k_largest_16_bit));

@@ -29,9 +29,6 @@ public:
     template <std::size_t N>
     std::int16_t fetch(std::int16_t k, TextField<N>& field) const;
 
-    /// The entries, for tests.
-    const std::vector<std::string>& entries() const;
-
 private:
     explicit ArgumentList(std::vector<std::string> entries);
 

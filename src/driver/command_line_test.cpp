@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/escaping.h"
+#include "text/bytes.h"
 
 namespace tolvane {
 namespace {
@@ -34,6 +35,42 @@ std::string escaped(const std::vector<std::string>& entries) {
     if (expected == actual) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
            << "\n  expected " << escaped(expected) << "\n  actual   " << escaped(actual) << "\n";
+}
+
+// Longer than every entry of the tables below, so that each fetch hands out a
+// whole entry and the blanks after it can be checked.
+constexpr std::size_t k_whole_entry_field = 64;
+
+// Every entry of `list` as the tool gets it: fetch k for k = 0..count-1. Each
+// status must be the entry's length and the field must hold the entry and
+// blanks after it, and the entry after the last must be missing; a fetch that
+// breaks any of that is a failure of its own. The field is filled with '#'
+// before each fetch, so that a part the fetch did not write shows.
+std::vector<std::string> entries_of(const ArgumentList& list) {
+    const std::string untouched(k_whole_entry_field, '#');
+    std::vector<std::string> entries;
+    for (std::int32_t k = 0; k < list.count(); ++k) {
+        TextField<k_whole_entry_field> field;
+        assign(field, untouched);
+        std::int16_t status = list.fetch(static_cast<std::int16_t>(k), field);
+        if (status < 0 || static_cast<std::size_t>(status) > k_whole_entry_field) {
+            ADD_FAILURE() << "entry " << k << ": status " << status << ", field "
+                          << escaped(field.view());
+            entries.emplace_back(field.view());
+            continue;
+        }
+        const std::size_t length = static_cast<std::size_t>(status);
+        const Piece rest = field.view().substr(length);
+        EXPECT_TRUE(same_bytes(std::string(rest.size(), k_blank), rest))
+            << "entry " << k << ": what follows its " << length << " characters";
+        entries.emplace_back(field.view().substr(0, length));
+    }
+    TextField<k_whole_entry_field> field;
+    assign(field, untouched);
+    EXPECT_EQ(-1, list.fetch(static_cast<std::int16_t>(list.count()), field))
+        << "entry " << list.count() << " is past the count";
+    EXPECT_TRUE(same_bytes(untouched, field.view())) << "entry " << list.count();
+    return entries;
 }
 
 constexpr std::string_view k_program = "TOLVANE.EXE";
@@ -109,7 +146,8 @@ TEST(ArgumentListCut, CutsTextIntoEntries) {
         std::vector<std::string> expected{std::string(k_program)};
         expected.insert(expected.end(), c.arguments.begin(), c.arguments.end());
         ArgumentList list = ArgumentList::cut(k_program, c.text);
-        EXPECT_TRUE(same_entries(expected, list.entries())) << "command line " << escaped(c.text);
+        SCOPED_TRACE("command line " + escaped(c.text));
+        EXPECT_TRUE(same_entries(expected, entries_of(list)));
         EXPECT_EQ(static_cast<std::int32_t>(expected.size()), list.count())
             << "command line " << escaped(c.text);
     }
@@ -120,7 +158,7 @@ TEST(ArgumentListCut, KeepsProgramNameVerbatim) {
     for (std::string_view name : names) {
         ArgumentList list = ArgumentList::cut(name, "arg");
         ASSERT_EQ(2, list.count()) << "program name " << escaped(name);
-        EXPECT_TRUE(same_bytes(name, list.entries()[0]));
+        EXPECT_TRUE(same_bytes(name, entries_of(list)[0])) << "program name " << escaped(name);
     }
 }
 
@@ -142,7 +180,8 @@ const EntriesCase k_entries_cases[] = {
 TEST(ArgumentListFromEntries, KeepsEntriesVerbatim) {
     for (const EntriesCase& c : k_entries_cases) {
         ArgumentList list = ArgumentList::from_entries(c.given);
-        EXPECT_TRUE(same_entries(c.entries, list.entries())) << "given " << escaped(c.given);
+        SCOPED_TRACE("given " + escaped(c.given));
+        EXPECT_TRUE(same_entries(c.entries, entries_of(list)));
         EXPECT_EQ(static_cast<std::int32_t>(c.entries.size()), list.count())
             << "given " << escaped(c.given);
     }
