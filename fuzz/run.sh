@@ -15,13 +15,48 @@ case "$name" in
   *) echo "unknown harness: $name (records or command_line)" >&2; exit 2 ;;
 esac
 
-missing=()
-command -v clang++ >/dev/null || missing+=(clang)
-ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||
-  missing+=(libclang-rt-14-dev)
-if [ ${#missing[@]} -gt 0 ]; then
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+# Packages are installed only when something is missing, with one update of
+# the package lists at most.
+lists_updated=
+install_packages() {
+  if [ -z "$lists_updated" ]; then
+    apt-get update -qq
+    lists_updated=yes
+  fi
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$@"
+}
+
+# The fuzz preset builds with the clang++ on PATH.
+command -v clang++ >/dev/null || install_packages clang
+
+# Where that clang++ links libFuzzer's runtime from. It keeps the runtime
+# beside its builtins library and names both alike, so the builtins' path
+# gives the fuzzer's in the layout of this clang and for the architecture it
+# builds for: lib/linux/libclang_rt.fuzzer-x86_64.a, or
+# lib/<target triple>/libclang_rt.fuzzer.a in a build with a directory per
+# target. A clang without its runtimes still names where they would be.
+fuzzer_runtime() {
+  local builtins file
+  builtins=$(clang++ --rtlib=compiler-rt -print-libgcc-file-name)
+  file=${builtins##*/}
+  case $file in
+    libclang_rt.builtins*) ;;
+    *) echo "clang++ names no compiler-rt builtins library: $builtins" >&2; return 1 ;;
+  esac
+  echo "${builtins%/*}/${file/builtins/fuzzer}"
+}
+
+runtime=$(fuzzer_runtime)
+if [ ! -f "$runtime" ]; then
+  # Debian packages the runtimes once for each major version of clang.
+  major=$(clang++ -dM -E -x c++ /dev/null | sed -n 's/^#define __clang_major__ //p')
+  install_packages "libclang-rt-$major-dev"
+  # The installed runtimes may bring a directory per target with them.
+  runtime=$(fuzzer_runtime)
+  if [ ! -f "$runtime" ]; then
+    echo "no libFuzzer runtime at $runtime, even with libclang-rt-$major-dev installed" >&2
+    exit 1
+  fi
 fi
 
 cmake --preset fuzz >/dev/null
