@@ -15,8 +15,9 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "recover source text from compiler listing
 # One paragraph, in lines short enough for package tools to show as they are.
 set(CPACK_PACKAGE_DESCRIPTION "tolvane reads a compiler listing, keeps the lines that carry a
 numbered source line, and writes their text, without the listing's columns
-and trailing blanks, to a result file with CR LF line ends. It behaves byte
-for byte like the MS-DOS tool it replaces, so that old scripts keep working.")
+and trailing blanks, to a result file. It keeps the MS-DOS conventions that
+old scripts rely on, so that they keep working: CR LF line ends, blank-padded
+8.3 names, and the device words such as CON, NUL and PRN.")
 set(CPACK_STRIP_FILES ON)
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
