@@ -8,7 +8,7 @@
 
 namespace tolvane {
 
-/// Report failure: the one way a failing run ends. Writes the report to
+/// The one way a failing run ends. Writes the report to
 /// standard error, unbuffered, then ends the run with exit status 1. No
 /// operation ever hands a failure back to its caller: each calls this at the
 /// point where it fails.

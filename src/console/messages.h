@@ -7,11 +7,10 @@
 
 namespace tolvane {
 
-/// Announce: writes "Result will be stored in " stem ".fr" and owes its line end.
+/// Writes "Result will be stored in " stem ".fr" and owes its line end.
 void announce(Console& console, Piece stem);
 
-/// Stop with message: writes `message` on a line of its own and ends the run
-/// with status 0.
+/// Writes `message` on a line of its own and ends the run with status 0.
 [[noreturn]] void stop_with_message(Console& console, Piece message);
 
 /// Writes `bytes` to standard output; a refused write reports against

@@ -5,9 +5,8 @@ namespace tolvane {
 Piece reason(Failure failure) {
     switch (failure) {
         case Failure::invalid_open:
-            return "the system rejects the name or the open, for instance as invalid or for want "
-                   "of "
-                   "room";
+            return "the system rejects the name or the open, "
+                   "for instance as invalid or for want of room";
         case Failure::name_in_use:
             return "the name is already in use by another open file, for instance standard "
                    "output redirected into the result";

@@ -20,11 +20,11 @@ public:
     /// entries 1..n by the quoting rules.
     static ArgumentList cut(Piece program_name, Piece command_line_text);
 
-    /// Argument count: entries including entry 0 (never below 1).
+    /// The number of entries, entry 0 included (never below 1).
     std::int32_t count() const;
 
-    /// Fetch argument k into `field` (positions 1..min(len,N) get the text,
-    /// the rest blanks); returns the entry's full length, also beyond N, or
+    /// Copies entry k into `field` (as much of it as the field holds, then
+    /// blanks) and returns the entry's full length, also beyond N, or
     /// -1 for k < 0 or k >= count, leaving the field untouched.
     template <std::size_t N>
     std::int16_t fetch(std::int16_t k, TextField<N>& field) const;

@@ -27,8 +27,8 @@ private:
     std::array<char, N> chars_;
 };
 
-/// Copies the first min(k, N) characters of `source` into `destination` and
-/// fills the rest with blanks.
+/// Copies as many characters of `source` as `destination` holds (all of
+/// them when it is shorter than N) and fills the rest with blanks.
 template <std::size_t N>
 void assign(TextField<N>& destination, Piece source) {
     std::size_t copied = source.size() < N ? source.size() : N;
