@@ -6,7 +6,6 @@
 #include "files/connection.h"
 #include "files/connections.h"
 #include "platform/platform.h"
-#include "records/record_writer.h"
 #include "text/text_field.h"
 
 namespace tolvane {
