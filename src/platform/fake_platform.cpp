@@ -79,7 +79,28 @@ OpenResult FakePlatform::open(std::string_view name, Access access, Creation cre
                       SystemError::none};
 }
 
+TransferResult FakePlatform::read_typed(char* buffer, std::size_t size) {
+    // A real terminal blocks here until the user types on; a test that got
+    // this far expected the tool to have stopped reading.
+    if (typed.empty()) {
+        throw std::logic_error("read past the end of typed input: a terminal would wait");
+    }
+    output_at_typed_reads.push_back(output.size());
+    std::string& delivery = typed.front();
+    std::size_t count = std::min(size, delivery.size());
+    delivery.copy(buffer, count);
+    // What the read had no room for stays for the next one, as on a
+    // terminal; a delivery read whole is gone.
+    if (count == delivery.size()) {
+        typed.erase(typed.begin());
+    } else {
+        delivery.erase(0, count);
+    }
+    return TransferResult{count, SystemError::none};
+}
+
 TransferResult FakePlatform::read(Handle handle, char* buffer, std::size_t size) {
+    if (handle.value == 0 && input_is_terminal) return read_typed(buffer, size);
     if (handle.value == 0) {
         std::size_t count = std::min(size, input.size());
         if (read_limit) count = std::min(count, read_limit(size));
@@ -123,6 +144,12 @@ TransferResult FakePlatform::store(Handle handle, const char* bytes, std::size_t
     opened.position += count;
     if (fault) return TransferResult{count, fault->error};
     return TransferResult{count, count < size ? file.beyond_capacity : SystemError::none};
+}
+
+bool FakePlatform::is_terminal(Handle handle) {
+    if (handle.value == 0) return input_is_terminal;
+    if (handle.value == 1) return output_is_terminal;
+    return false;
 }
 
 SystemError FakePlatform::cut_at_position(Handle handle) {

@@ -40,7 +40,7 @@ public:
     ~FakePlatform() override;
 
     std::map<std::string, File, std::less<>> files;
-    std::string input;   // what standard input delivers
+    std::string input;   // what standard input delivers, unless it is a terminal
     std::string output;  // what was written to standard output
     std::string errors;  // what was written to standard error
     std::size_t output_capacity = static_cast<std::size_t>(-1);
@@ -49,6 +49,20 @@ public:
     std::string input_file;
     std::string output_file;
     std::string errors_file;
+    /// Standard input or output is a terminal (is_terminal says so).
+    bool input_is_terminal = false;
+    bool output_is_terminal = false;
+    /// With standard input a terminal, what the user types, one delivery a
+    /// read, as a terminal hands lines over: a line up to and including its
+    /// LF, a line that Ctrl-D ended without one, or "" for Ctrl-D at the start
+    /// of a line. A read smaller than the delivery leaves its rest for the
+    /// next read; read_limit does not cut them. A read past the last
+    /// delivery throws std::logic_error: a terminal would wait for more
+    /// typing, and the tool would hang.
+    std::vector<std::string> typed;
+    /// How many bytes standard output held at each read of typed input, so
+    /// that a test sees what reached the screen before the tool waited.
+    std::vector<std::size_t> output_at_typed_reads;
     /// The environment the run sees.
     std::map<std::string, std::string, std::less<>> variables;
 
@@ -97,7 +111,7 @@ public:
     TransferResult read(Handle handle, char* buffer, std::size_t size) override;
     SystemError cut_at_position(Handle handle) override;
     SystemError close(Handle handle) override;
-    bool is_terminal(Handle) override { return false; }
+    bool is_terminal(Handle handle) override;
     std::optional<std::string_view> environment(const char* name) override;
     void* allocate(std::size_t size) override;
     void release(void* memory) override;
@@ -112,6 +126,9 @@ private:
         std::size_t position = 0;
         bool open = true;
     };
+
+    /// A read of standard input as a terminal: the next typed delivery.
+    TransferResult read_typed(char* buffer, std::size_t size);
 
     /// The open file behind `handle`; a handle used after its close is a
     /// fault of the tool, thrown as std::logic_error.
