@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string& entry = entries[i];
         if (entry.find_first_of(std::string_view("\r\0", 2)) != std::string::npos) std::abort();
         stored_quotes += count_of(entry, "\"");
-        requoted += tolvane_test::quoted(entry) + " ";
+        requoted += tolvane::test::quoted(entry) + " ";
     }
     // A quote reaches an entry only through a backslash before it.
     if (stored_quotes > count_of(cut_text, "\\\"")) std::abort();

@@ -20,8 +20,8 @@
 namespace {
 
 using tolvane::ResultWrites;
-using tolvane_test::FakeRunResult;
-using tolvane_test::Reads;
+using tolvane::test::FakeRunResult;
+using tolvane::test::Reads;
 
 /// One run over `listing` with the scanning code of `variant`, its reads
 /// cut as `reads` says at places chosen from `seed`, its result written as
@@ -29,12 +29,12 @@ using tolvane_test::Reads;
 FakeRunResult convert(const std::string& listing, tolvane::ScanVariant variant, Reads reads,
                       std::uint32_t seed, ResultWrites writes, std::size_t room) {
     tolvane::FakePlatform platform;
-    tolvane_test::use_scan_variant(platform, variant);
+    tolvane::test::use_scan_variant(platform, variant);
     platform.files["ab.lst"].bytes = listing;
-    tolvane_test::choose_result_writes(platform, writes);
+    tolvane::test::choose_result_writes(platform, writes);
     platform.files["ab.fr"].capacity = room;
-    platform.read_limit = tolvane_test::read_sizes(reads, seed);
-    return tolvane_test::run_on_ab(platform);
+    platform.read_limit = tolvane::test::read_sizes(reads, seed);
+    return tolvane::test::run_on_ab(platform);
 }
 
 }  // namespace
@@ -47,19 +47,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // third the room; the rest is the listing. Whole reads leave most lines
     // whole in the block; reads of a few bytes leave almost every line to
     // be gathered.
-    Reads reads = tolvane_test::k_all_reads[data[0] % 3];
+    Reads reads = tolvane::test::k_all_reads[data[0] % 3];
     bool runs_out_of_room = (data[0] / 3) % 2 == 1;
     tolvane::ScanVariant variant =
         tolvane::k_scan_variants[(data[0] / 6) % std::size(tolvane::k_scan_variants)];
     std::uint32_t seed = data[1];
     std::string listing(reinterpret_cast<const char*>(data + 3), size - 3);
-    std::string expected = tolvane_test::plain_reading(listing);
+    std::string expected = tolvane::test::plain_reading(listing);
 
     if (!runs_out_of_room) {
         FakeRunResult run = convert(listing, variant, reads, seed, ResultWrites::gathered,
                                     static_cast<std::size_t>(-1));
         if (run.status != 0) std::abort();
-        if (run.output != tolvane_test::k_announced_ab + tolvane_test::k_ok) std::abort();
+        if (run.output != tolvane::test::k_announced_ab + tolvane::test::k_ok) std::abort();
         if (!run.errors.empty()) std::abort();
         if (run.result != expected) std::abort();
         if (run.listing != listing) std::abort();

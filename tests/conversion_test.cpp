@@ -19,9 +19,9 @@
 namespace tolvane {
 namespace {
 
-using tolvane_test::k_all_reads;
-using tolvane_test::Random;
-using tolvane_test::Reads;
+using tolvane::test::k_all_reads;
+using tolvane::test::Random;
+using tolvane::test::Reads;
 
 /// A line of 0 to 90 bytes before its end: mostly a prefix that may carry
 /// a source line, then text with blanks, tabs, filler bytes and CRs.
@@ -100,16 +100,16 @@ std::string listing_across(Random& random, std::size_t boundary, int shift) {
 void expect_plain_result(ScanVariant variant, const std::string& listing, Reads reads,
                          std::uint64_t seed) {
     FakePlatform platform;
-    tolvane_test::use_scan_variant(platform, variant);
+    tolvane::test::use_scan_variant(platform, variant);
     platform.files["ab.lst"].bytes = listing;
-    platform.read_limit = tolvane_test::read_sizes(reads, seed);
-    tolvane_test::FakeRunResult run = tolvane_test::run_on_ab(platform);
+    platform.read_limit = tolvane::test::read_sizes(reads, seed);
+    tolvane::test::FakeRunResult run = tolvane::test::run_on_ab(platform);
     ASSERT_EQ(0, run.status) << run.errors;
-    ASSERT_EQ(tolvane_test::plain_reading(listing), run.result)
+    ASSERT_EQ(tolvane::test::plain_reading(listing), run.result)
         << "seed " << seed << ", reads " << static_cast<int>(reads);
 }
 
-using Conversion = tolvane_test::EachScanVariant;
+using Conversion = tolvane::test::EachScanVariant;
 
 TEST_P(Conversion, ShortListingsGiveThePlainReading) {
     for (std::uint64_t seed = 1; seed <= 3000; ++seed) {

@@ -11,7 +11,7 @@
 #include "support/reports.h"
 #include "support/run_tool.h"
 
-namespace tolvane_test {
+namespace tolvane::test {
 namespace {
 
 /// The stem of every listing in the corpus; a directory that cannot be
@@ -63,4 +63,4 @@ TEST_P(Corpus, EveryListingConvertsToItsExpectedResult) {
 TOLVANE_FOR_EACH_SCAN_VARIANT(Corpus);
 
 }  // namespace
-}  // namespace tolvane_test
+}  // namespace tolvane::test

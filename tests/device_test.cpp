@@ -7,7 +7,7 @@
 #include "support/run_cases.h"
 #include "support/run_tool.h"
 
-namespace tolvane_test {
+namespace tolvane::test {
 namespace {
 
 TEST(Devices, ConsoleAndNullDevice) {
@@ -76,4 +76,4 @@ TEST(Devices, NamesThatOnlyLookLikeDeviceWords) {
 }
 
 }  // namespace
-}  // namespace tolvane_test
+}  // namespace tolvane::test

@@ -9,7 +9,7 @@
 #include "support/run_cases.h"
 #include "support/run_tool.h"
 
-namespace tolvane_test {
+namespace tolvane::test {
 namespace {
 
 TEST(EndToEnd, CompleteRuns) {
@@ -21,14 +21,18 @@ TEST(EndToEnd, CompleteRuns) {
         "    12 xnot source\r\n"
         "     4        END\r\n";
     const std::string result = "      PROGRAM P\r\nC\tcomment\t\r\n \r\n      END\r\n";
+    // The whole console of a run on ab.x, which the two-letter row compares:
+    // 39 bytes, whatever the texts it is built of say.
+    const std::string ab_console = done("ab");
+    EXPECT_EQ(39u, ab_console.size());
     const RunCase cases[] = {
         {"no argument", nullptr, {}, k_usage, "", 0, {}},
         {"blank argument", nullptr, {.arguments = {"   "}}, k_usage, "", 0, {}},
         {"empty argument", nullptr, {.arguments = {""}}, k_usage, "", 0, {}},
-        {"two-letter stem",
+        {"two-letter stem: a console of 39 bytes",
          with_files({{"ab.lst", listing}}),
          {.arguments = {"ab.x"}},
-         done("ab"),
+         ab_console,
          "",
          0,
          {{"ab.lst", listing}, {"ab.fr", result}}},
@@ -96,11 +100,5 @@ TEST(EndToEnd, ResultsOfManyBlocksArriveWhole) {
     EXPECT_EQ(escaped(expected), escaped(scratch.read("ab.fr")));
 }
 
-TEST(EndToEnd, TwoLetterStemConsoleIsThirtyNineBytes) {
-    ScratchDirectory scratch;
-    RunResult result = run_tool(scratch.path(), RunOptions{.arguments = {"ab.x"}});
-    EXPECT_EQ(39u, result.output.size());
-}
-
 }  // namespace
-}  // namespace tolvane_test
+}  // namespace tolvane::test

@@ -10,7 +10,7 @@
 #include "support/run_cases.h"
 #include "support/run_tool.h"
 
-namespace tolvane_test {
+namespace tolvane::test {
 namespace {
 
 void make_directory(const ScratchDirectory& scratch, const std::string& name, mode_t mode = 0755) {
@@ -272,4 +272,4 @@ TEST(Failures, RestrictedFilesThatStillServe) {
 }
 
 }  // namespace
-}  // namespace tolvane_test
+}  // namespace tolvane::test

@@ -8,7 +8,7 @@
 #include "support/escaping.h"
 #include "support/run_tool.h"
 
-namespace tolvane_test {
+namespace tolvane::test {
 namespace {
 
 constexpr std::size_t k_mib = std::size_t{1024} * 1024;
@@ -57,4 +57,4 @@ TEST(Memory, HugeLinesNeedNoMoreMemoryThanATinyListing) {
 }
 
 }  // namespace
-}  // namespace tolvane_test
+}  // namespace tolvane::test

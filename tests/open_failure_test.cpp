@@ -9,7 +9,7 @@
 #include "support/run_cases.h"
 #include "support/run_tool.h"
 
-namespace tolvane_test {
+namespace tolvane::test {
 namespace {
 
 TEST(OpenFailures, NamesThatLeadNowhereOrToADirectory) {
@@ -85,4 +85,4 @@ TEST(OpenFailures, ReportWithStandardErrorClosedHarmsNoFile) {
 }
 
 }  // namespace
-}  // namespace tolvane_test
+}  // namespace tolvane::test

@@ -15,7 +15,7 @@
 #include "support/run_cases.h"
 #include "support/run_tool.h"
 
-namespace tolvane_test {
+namespace tolvane::test {
 namespace {
 
 const std::string k_listing = "\fPAGE 1\r\n     1  hello\r\n     2  world\r\n";
@@ -185,4 +185,4 @@ TEST(OwnStreams, SocketAsStandardInput) {
 }
 
 }  // namespace
-}  // namespace tolvane_test
+}  // namespace tolvane::test

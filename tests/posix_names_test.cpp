@@ -14,7 +14,7 @@
 #include "support/reports.h"
 #include "support/run_tool.h"
 
-namespace tolvane_test {
+namespace tolvane::test {
 namespace {
 
 // The shell hands the argument over already cut, so a double quote in it
@@ -100,4 +100,4 @@ TEST(PosixNames, ResultNameThatAnotherProgramCreatesAndRemovesLosesNoRecord) {
 }
 
 }  // namespace
-}  // namespace tolvane_test
+}  // namespace tolvane::test

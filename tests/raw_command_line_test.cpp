@@ -9,7 +9,7 @@
 #include "support/reports.h"
 #include "support/run_tool.h"
 
-namespace tolvane_test {
+namespace tolvane::test {
 namespace {
 
 const std::string k_listing = "\fPAGE 1\r\n     1  x\r\n";
@@ -99,4 +99,4 @@ TEST(RawCommandLine, ArgumentRightAfterAQuotedName) {
 }
 
 }  // namespace
-}  // namespace tolvane_test
+}  // namespace tolvane::test

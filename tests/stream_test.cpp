@@ -17,7 +17,7 @@
 #include "support/reports.h"
 #include "support/run_tool.h"
 
-namespace tolvane_test {
+namespace tolvane::test {
 namespace {
 
 const std::string k_listing = "\fPAGE 1\r\n     1  hello\r\n     2  world\r\n";
@@ -178,4 +178,4 @@ TEST(Streams, ReportWithoutStandardErrorOrDeviceFilesHarmsNoFile) {
 }
 
 }  // namespace
-}  // namespace tolvane_test
+}  // namespace tolvane::test

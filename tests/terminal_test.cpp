@@ -16,7 +16,7 @@
 #include "support/reports.h"
 #include "support/run_tool.h"
 
-namespace tolvane_test {
+namespace tolvane::test {
 namespace {
 
 struct TerminalRun {
@@ -211,4 +211,4 @@ TEST(Terminal, OutputToAFileGetsNoPromptLineEnds) {
 }
 
 }  // namespace
-}  // namespace tolvane_test
+}  // namespace tolvane::test

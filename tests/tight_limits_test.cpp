@@ -13,7 +13,7 @@
 #include "support/run_cases.h"
 #include "support/run_tool.h"
 
-namespace tolvane_test {
+namespace tolvane::test {
 namespace {
 
 // Started without standard input, an open gets handle 0 and must move it
@@ -113,4 +113,4 @@ TEST(TightLimits, FileSizeLimitIsNamedInTheReport) {
 }
 
 }  // namespace
-}  // namespace tolvane_test
+}  // namespace tolvane::test

@@ -12,7 +12,7 @@
 #include "support/run_cases.h"
 #include "support/run_tool.h"
 
-namespace tolvane_test {
+namespace tolvane::test {
 namespace {
 
 const std::string k_listing = "\fPAGE 1\r\n     1  x\r\n";
@@ -214,4 +214,4 @@ TEST(WindowsDevices, ReservedNamesWithNoDeviceBehindThemAreNotFound) {
 }
 
 }  // namespace
-}  // namespace tolvane_test
+}  // namespace tolvane::test

@@ -13,7 +13,7 @@
 #include "support/run_cases.h"
 #include "support/run_tool.h"
 
-namespace tolvane_test {
+namespace tolvane::test {
 namespace {
 
 const std::string k_listing = "\fPAGE 1\r\n     1  x\r\n";
@@ -255,4 +255,4 @@ TEST(Windows, StandardOutputThatCannotTakeTheRun) {
 }
 
 }  // namespace
-}  // namespace tolvane_test
+}  // namespace tolvane::test

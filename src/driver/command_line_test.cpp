@@ -15,7 +15,7 @@ namespace {
 
 using namespace std::string_view_literals;
 
-using tolvane_test::escaped;
+using tolvane::test::escaped;
 
 std::string escaped(const std::vector<std::string>& entries) {
     std::string out = "{";

@@ -17,15 +17,18 @@
 namespace tolvane {
 namespace {
 
-using tolvane_test::announced;
-using tolvane_test::FakeRunResult;
-using tolvane_test::k_announced_ab;
-using tolvane_test::k_ok;
-using tolvane_test::k_room_for_all;
-using tolvane_test::k_usage;
-using tolvane_test::laid_out_report;
-using tolvane_test::repeated;
-using tolvane_test::run_with;
+using tolvane::test::announced;
+using tolvane::test::k_announced_ab;
+using tolvane::test::k_ok;
+using tolvane::test::k_room_for_all;
+using tolvane::test::k_usage;
+using tolvane::test::open_report;
+using tolvane::test::reasons;
+using tolvane::test::reasons_of;
+using tolvane::test::repeated;
+using tolvane::test::report;
+using tolvane::test::run_with;
+using tolvane::test::without_reasons;
 
 TEST(Driver, StemRulesNameBothFiles) {
     struct Case {
@@ -101,20 +104,21 @@ TEST(Driver, OutOfMemoryIsReportedWhereTheMemoryIsNeeded) {
     // result's name and block, the stop message.
     struct Case {
         std::size_t failing;
-        std::string report;
+        std::string report;  // as without_reasons gives it
     };
     const Case cases[] = {
-        {1, laid_out_report(19, Failure::no_memory, Operation::open, "ab.lst")},
-        {2, laid_out_report(19, Failure::no_memory, Operation::open, "ab.lst")},
-        {3, laid_out_report(20, Failure::no_memory, Operation::open, "ab.fr")},
-        {4, laid_out_report(20, Failure::no_memory, Operation::open, "ab.fr")},
-        {5, laid_out_report(29, Failure::no_memory, Operation::unnamed)},
+        {1, open_report("19", "6700", "ab.lst")},
+        {2, open_report("19", "6700", "ab.lst")},
+        {3, open_report("20", "6700", "ab.fr")},
+        {4, open_report("20", "6700", "ab.fr")},
+        {5, report("29", "6700", "")},
     };
     for (const Case& c : cases) {
         FakePlatform platform;
         platform.failing_allocation = c.failing;
         EXPECT_EQ(1, run_with(platform, {"ab.x"})) << c.failing;
-        EXPECT_EQ(c.report, platform.errors) << c.failing;
+        EXPECT_EQ(c.report, without_reasons(platform.errors)) << c.failing;
+        EXPECT_EQ(reasons_of({Failure::no_memory}), reasons(platform.errors)) << c.failing;
         // The stop ends the announcement's line, and the end of the run ends
         // it again when the stop message finds no memory.
         EXPECT_EQ(k_announced_ab + (c.failing == 5 ? "\r\n" : ""), platform.output) << c.failing;
@@ -123,12 +127,14 @@ TEST(Driver, OutOfMemoryIsReportedWhereTheMemoryIsNeeded) {
     FakePlatform blanks;
     blanks.failing_allocation = 1;
     EXPECT_EQ(1, run_with(blanks, {"abc"}));
-    EXPECT_EQ(laid_out_report(19, Failure::no_memory, Operation::open, "abc.lst"), blanks.errors);
+    EXPECT_EQ(open_report("19", "6700", "abc.lst"), without_reasons(blanks.errors));
+    EXPECT_EQ(reasons_of({Failure::no_memory}), reasons(blanks.errors));
 
     FakePlatform platform;
     platform.failing_allocation = 1;
     EXPECT_EQ(1, run_with(platform, {}));
-    EXPECT_EQ(laid_out_report(11, Failure::no_memory, Operation::unnamed), platform.errors);
+    EXPECT_EQ(report("11", "6700", ""), without_reasons(platform.errors));
+    EXPECT_EQ(reasons_of({Failure::no_memory}), reasons(platform.errors));
     EXPECT_EQ("", platform.output);
 }
 
@@ -139,40 +145,48 @@ TEST(Driver, InjectedFailuresGiveTheirReports) {
     struct Case {
         Call call;
         SystemError error;
-        std::int16_t statement;
-        Failure failure;
-        Operation operation;
-        std::string name;
+        std::string report;  // as without_reasons gives it
+        Failure failure;     // whose reason the report gives
     };
     const Case cases[] = {
         // Each open attempt fails, so the last one's error chooses the report.
-        {Call::open, SystemError::not_found, 19, Failure::not_found, Operation::open, "ab.lst"},
-        {Call::open, SystemError::access_denied, 19, Failure::access_denied, Operation::open,
-         "ab.lst"},
-        {Call::open, SystemError::already_exists, 19, Failure::file_appeared, Operation::open,
-         "ab.lst"},
-        {Call::open, SystemError::no_handle, 19, Failure::no_handle, Operation::open, "ab.lst"},
-        {Call::open, SystemError::no_memory, 19, Failure::no_memory, Operation::open, "ab.lst"},
-        {Call::open, SystemError::no_room, 19, Failure::invalid_open, Operation::open, "ab.lst"},
-        {Call::open, SystemError::other, 19, Failure::invalid_open, Operation::open, "ab.lst"},
+        {Call::open, SystemError::not_found, open_report("19", "6416", "ab.lst"),
+         Failure::not_found},
+        {Call::open, SystemError::access_denied, open_report("19", "6414", "ab.lst"),
+         Failure::access_denied},
+        {Call::open, SystemError::already_exists, open_report("19", "6415", "ab.lst"),
+         Failure::file_appeared},
+        {Call::open, SystemError::no_handle, open_report("19", "6417", "ab.lst"),
+         Failure::no_handle},
+        {Call::open, SystemError::no_memory, open_report("19", "6700", "ab.lst"),
+         Failure::no_memory},
+        {Call::open, SystemError::no_room, open_report("19", "6412", "ab.lst"),
+         Failure::invalid_open},
+        {Call::open, SystemError::other, open_report("19", "6412", "ab.lst"),
+         Failure::invalid_open},
         // Any refused read is the one read failure.
-        {Call::read, SystemError::other, 22, Failure::read_failed, Operation::read, "ab.lst"},
-        {Call::read, SystemError::no_memory, 22, Failure::read_failed, Operation::read, "ab.lst"},
-        {Call::read, SystemError::access_denied, 22, Failure::read_failed, Operation::read,
-         "ab.lst"},
+        {Call::read, SystemError::other, report("22", "6500", ": READ(ab.lst)"),
+         Failure::read_failed},
+        {Call::read, SystemError::no_memory, report("22", "6500", ": READ(ab.lst)"),
+         Failure::read_failed},
+        {Call::read, SystemError::access_denied, report("22", "6500", ": READ(ab.lst)"),
+         Failure::read_failed},
         // The first full output block goes out while a record is written.
-        {Call::write, SystemError::no_room, 28, Failure::no_room, Operation::write, "ab.fr"},
+        {Call::write, SystemError::no_room, report("28", "6422", ": WRITE(ab.fr)"),
+         Failure::no_room},
         // A write that the system stores nothing of, and gives no error for,
         // found no room.
-        {Call::write, SystemError::none, 28, Failure::no_room, Operation::write, "ab.fr"},
-        {Call::write, SystemError::access_denied, 28, Failure::write_refused, Operation::write,
-         "ab.fr"},
-        {Call::write, SystemError::other, 28, Failure::write_failed, Operation::write, "ab.fr"},
+        {Call::write, SystemError::none, report("28", "6422", ": WRITE(ab.fr)"), Failure::no_room},
+        {Call::write, SystemError::access_denied, report("28", "6421", ": WRITE(ab.fr)"),
+         Failure::write_refused},
+        {Call::write, SystemError::other, report("28", "6423", ": WRITE(ab.fr)"),
+         Failure::write_failed},
         // The cut of the existing result before its first record.
-        {Call::cut, SystemError::access_denied, 28, Failure::write_refused, Operation::write,
-         "ab.fr"},
-        {Call::cut, SystemError::no_room, 28, Failure::no_room, Operation::write, "ab.fr"},
-        {Call::cut, SystemError::other, 28, Failure::write_failed, Operation::write, "ab.fr"},
+        {Call::cut, SystemError::access_denied, report("28", "6421", ": WRITE(ab.fr)"),
+         Failure::write_refused},
+        {Call::cut, SystemError::no_room, report("28", "6422", ": WRITE(ab.fr)"), Failure::no_room},
+        {Call::cut, SystemError::other, report("28", "6423", ": WRITE(ab.fr)"),
+         Failure::write_failed},
     };
     const std::string listing = repeated("     1  x\r\n", 400);
     for (const Case& c : cases) {
@@ -183,7 +197,8 @@ TEST(Driver, InjectedFailuresGiveTheirReports) {
         platform.files["ab.fr"].bytes = "old";
         platform.faults = {{c.call, 0, c.error}};
         EXPECT_EQ(1, run_with(platform, {"ab.x"}));
-        EXPECT_EQ(laid_out_report(c.statement, c.failure, c.operation, c.name), platform.errors);
+        EXPECT_EQ(c.report, without_reasons(platform.errors));
+        EXPECT_EQ(reasons_of({c.failure}), reasons(platform.errors));
         EXPECT_EQ(listing, platform.files["ab.lst"].bytes);
     }
 }
@@ -211,7 +226,7 @@ TEST(Driver, LinesWholeInTheBlockAndAcrossReadsGiveTheSameResult) {
         SCOPED_TRACE(read_size);
         FakePlatform platform;
         platform.files["ab.lst"].bytes = listing + listing;
-        platform.read_limit = tolvane_test::reads_of_at_most(read_size);
+        platform.read_limit = tolvane::test::reads_of_at_most(read_size);
         EXPECT_EQ(0, run_with(platform, {"ab.x"}));
         EXPECT_EQ(expected + expected, platform.files["ab.fr"].bytes);
     }
@@ -243,8 +258,8 @@ TEST(Driver, FileAppearingBeforeItsCreationIsReported) {
         if (name == "ab.fr") platform.files["ab.fr"].bytes = "theirs";
     };
     EXPECT_EQ(1, run_with(platform, {"ab.x"}));
-    EXPECT_EQ(laid_out_report(20, Failure::file_appeared, Operation::open, "ab.fr"),
-              platform.errors);
+    EXPECT_EQ(open_report("20", "6415", "ab.fr"), without_reasons(platform.errors));
+    EXPECT_EQ(reasons_of({Failure::file_appeared}), reasons(platform.errors));
     EXPECT_EQ("theirs", platform.files["ab.fr"].bytes);
 }
 
@@ -260,15 +275,14 @@ TEST(Driver, ResultDataLostAtClosingIsReportedOnce) {
         std::optional<std::size_t> result_capacity;  // none: the run creates the result
         Closes closes;
         int status;
-        std::string errors;
+        bool lost;  // the loss is reported, with the reason of a full device
     };
-    const std::string lost = laid_out_report(29, Failure::no_room, Operation::close, "ab.fr");
     const Case cases[] = {
         {"data written, then the close fails", "     1  x\r\n", std::nullopt, Closes::fail, 1,
-         lost},
-        {"nothing written, so nothing lost", "no source\r\n", std::nullopt, Closes::fail, 0, ""},
-        {"the write-out fails", "     1  x\r\n", 0, Closes::succeed, 1, lost},
-        {"the write-out fails, then the close", "     1  x\r\n", 0, Closes::fail, 1, lost},
+         true},
+        {"nothing written, so nothing lost", "no source\r\n", std::nullopt, Closes::fail, 0, false},
+        {"the write-out fails", "     1  x\r\n", 0, Closes::succeed, 1, true},
+        {"the write-out fails, then the close", "     1  x\r\n", 0, Closes::fail, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -281,7 +295,10 @@ TEST(Driver, ResultDataLostAtClosingIsReportedOnce) {
                                {FakePlatform::Call::close, 2, SystemError::no_room}};
         }
         EXPECT_EQ(c.status, run_with(platform, {"ab.x"}));
-        EXPECT_EQ(c.errors, platform.errors);
+        EXPECT_EQ(c.lost ? report("29", "6422", ": CLOSE(ab.fr)") : "",
+                  without_reasons(platform.errors));
+        EXPECT_EQ(reasons_of(c.lost ? std::vector{Failure::no_room} : std::vector<Failure>{}),
+                  reasons(platform.errors));
         EXPECT_EQ(k_announced_ab + k_ok, platform.output);
     }
 }
@@ -294,24 +311,11 @@ TEST(Driver, SecondReportAtClosingAfterAFailure) {
     platform.files["ab.fr"].capacity = 0;
     platform.faults = {{FakePlatform::Call::read, 2, SystemError::other}};
     EXPECT_EQ(1, run_with(platform, {"ab.x"}));
-    EXPECT_EQ(laid_out_report(30, Failure::read_failed, Operation::read, "ab.lst") +
-                  laid_out_report(30, Failure::no_room, Operation::close, "ab.fr"),
-              platform.errors);
+    EXPECT_EQ(report("30", "6500", ": READ(ab.lst)") + report("30", "6422", ": CLOSE(ab.fr)"),
+              without_reasons(platform.errors));
+    EXPECT_EQ(reasons_of({Failure::read_failed, Failure::no_room}), reasons(platform.errors));
     EXPECT_EQ(k_announced_ab, platform.output);
     EXPECT_EQ("", platform.files["ab.fr"].bytes);
-}
-
-/// What a run over `listing` leaves when its result's blocks go out as
-/// `writes` says and the result has room for `room` bytes, beyond which a
-/// write meets `beyond_room`.
-FakeRunResult run_with_room(const std::string& listing, ResultWrites writes, std::size_t room,
-                            SystemError beyond_room) {
-    FakePlatform platform;
-    platform.files["ab.lst"].bytes = listing;
-    tolvane_test::choose_result_writes(platform, writes);
-    platform.files["ab.fr"].capacity = room;
-    platform.files["ab.fr"].beyond_capacity = beyond_room;
-    return tolvane_test::run_on_ab(platform);
 }
 
 // The result's blocks that still wait when the input ends go out as writes
@@ -329,32 +333,21 @@ TEST(Driver, BlocksWaitingAtTheEndOfInputGoOutAsBlockWritesWould) {
     const std::string without_line_end =
         listing.substr(0, listing.size() - std::size_t{4} * 16) + "     1  " + std::string(72, 'e');
     for (const std::string& tried : {listing, without_line_end}) {
-        const std::string whole =
-            run_with_room(tried, ResultWrites::block_by_block, k_room_for_all, SystemError::no_room)
-                .result;
-        ASSERT_GE(whole.size(), 4 * k_disk_block);
+        tolvane::test::RunWithRoom run = [&](ResultWrites writes, std::size_t room,
+                                             SystemError beyond_room) {
+            FakePlatform platform;
+            platform.files["ab.lst"].bytes = tried;
+            tolvane::test::choose_result_writes(platform, writes);
+            platform.files["ab.fr"].capacity = room;
+            platform.files["ab.fr"].beyond_capacity = beyond_room;
+            return tolvane::test::run_on_ab(platform);
+        };
+        ASSERT_GE(
+            run(ResultWrites::block_by_block, k_room_for_all, SystemError::no_room).result.size(),
+            4 * k_disk_block);
         // Every byte around each block boundary, and one between them.
-        std::vector<std::size_t> positions;
-        for (std::size_t boundary = 0; boundary < whole.size() + 2; boundary += k_disk_block) {
-            for (std::size_t p = boundary < 2 ? 0 : boundary - 2; p <= boundary + 2; ++p) {
-                positions.push_back(p);
-            }
-            positions.push_back(boundary + 331);
-        }
         for (SystemError error : {SystemError::no_room, SystemError::access_denied}) {
-            for (std::size_t position : positions) {
-                SCOPED_TRACE(testing::Message()
-                             << "result of " << whole.size() << " bytes failing at byte "
-                             << position << ", error " << static_cast<int>(error));
-                FakeRunResult gathered =
-                    run_with_room(tried, ResultWrites::gathered, position, error);
-                ASSERT_EQ(run_with_room(tried, ResultWrites::block_by_block, position, error),
-                          gathered);
-                ASSERT_EQ(whole.substr(0, position), gathered.result);
-                if (position < whole.size()) {
-                    ASSERT_EQ(1, gathered.status);
-                }
-            }
+            EXPECT_EQ("", tolvane::test::gathered_against_block_writes(run, error));
         }
     }
 }

@@ -15,15 +15,20 @@
 #include "files/connection.h"
 #include "platform/fake_platform.h"
 #include "support/fake_runs.h"
+#include "support/reports.h"
 
 namespace tolvane {
 namespace {
 
-using tolvane_test::k_not_ended;
-using tolvane_test::laid_out_report;
-using tolvane_test::Layers;
-using tolvane_test::open_and_write;
-using tolvane_test::open_files;
+using tolvane::test::k_not_ended;
+using tolvane::test::Layers;
+using tolvane::test::open_and_write;
+using tolvane::test::open_files;
+using tolvane::test::open_report;
+using tolvane::test::reasons;
+using tolvane::test::reasons_of;
+using tolvane::test::report;
+using tolvane::test::without_reasons;
 
 // A result that is the listing under another name is refused; the same
 // inode number on another device is another file. A device of 0 names
@@ -37,8 +42,9 @@ TEST(Files, TheSameFileIsTheSameDeviceAndInode) {
         bool same = result_device != 8;
         Layers layers(platform);
         EXPECT_EQ(same ? 1 : 0, open_and_write(layers, {"x"}));
-        EXPECT_EQ(same ? laid_out_report(20, Failure::name_in_use, Operation::open, "ab.fr") : "",
-                  platform.errors);
+        EXPECT_EQ(same ? open_report("20", "6413", "ab.fr") : "", without_reasons(platform.errors));
+        EXPECT_EQ(reasons_of(same ? std::vector{Failure::name_in_use} : std::vector<Failure>{}),
+                  reasons(platform.errors));
         EXPECT_EQ(same ? "old\r\n" : "x\r\n", platform.files["ab.fr"].bytes);
         EXPECT_EQ("     1  x\r\n", platform.files["ab.lst"].bytes);
     }
@@ -51,7 +57,8 @@ TEST(Files, NoFreeHandleEndsTheOpen) {
     platform.faults = {{FakePlatform::Call::open, 0, SystemError::no_handle}};
     Layers layers(platform);
     EXPECT_EQ(1, open_files(layers));
-    EXPECT_EQ(laid_out_report(19, Failure::no_handle, Operation::open, "ab.lst"), platform.errors);
+    EXPECT_EQ(open_report("19", "6417", "ab.lst"), without_reasons(platform.errors));
+    EXPECT_EQ(reasons_of({Failure::no_handle}), reasons(platform.errors));
     EXPECT_EQ(std::vector<std::string>{"ab.lst"}, platform.opened_names);
 }
 
@@ -73,7 +80,7 @@ TEST(Files, AResultFifoIsOpenedWriteOnlyAndWrittenBlockByBlock) {
         EXPECT_EQ((std::vector<Access>{Access::read_only,
                                        fifo ? Access::write_only : Access::read_write}),
                   platform.opened_accesses);
-        EXPECT_EQ((fifo ? "earlier\r\n" : "") + tolvane_test::repeated("x\r\n", records.size()),
+        EXPECT_EQ((fifo ? "earlier\r\n" : "") + tolvane::test::repeated("x\r\n", records.size()),
                   platform.files["ab.fr"].bytes);
         using Write = FakePlatform::FileWrite;
         const std::vector<Write> writes =
@@ -129,9 +136,10 @@ TEST(Files, AResultThatIsOneOfTheToolsOwnStreamsIsRefused) {
         bool refused = c.result.empty();
         Layers layers(platform);
         EXPECT_EQ(refused ? 1 : 0, open_and_write(layers, {"x"}));
-        EXPECT_EQ(
-            refused ? laid_out_report(20, Failure::name_in_use, Operation::open, "ab.fr") : "",
-            platform.errors);
+        EXPECT_EQ(refused ? open_report("20", "6413", "ab.fr") : "",
+                  without_reasons(platform.errors));
+        EXPECT_EQ(reasons_of(refused ? std::vector{Failure::name_in_use} : std::vector<Failure>{}),
+                  reasons(platform.errors));
         EXPECT_EQ(refused ? "theirs\r\n" : c.result, platform.files["ab.fr"].bytes);
         const std::vector<std::string> opened = refused
                                                     ? std::vector<std::string>{"ab.lst"}
@@ -165,9 +173,11 @@ TEST(Files, AListingThatIsAnOutputPipeOfTheToolIsRefused) {
         make_stream_the_file(platform, c.stream, "ab.lst");
         Layers layers(platform);
         EXPECT_EQ(c.refused ? 1 : k_not_ended, open_files(layers));
+        EXPECT_EQ(c.refused ? open_report("19", "6413", "ab.lst") : "",
+                  without_reasons(platform.errors));
         EXPECT_EQ(
-            c.refused ? laid_out_report(19, Failure::name_in_use, Operation::open, "ab.lst") : "",
-            platform.errors);
+            reasons_of(c.refused ? std::vector{Failure::name_in_use} : std::vector<Failure>{}),
+            reasons(platform.errors));
         const std::vector<std::string> opened =
             c.refused ? std::vector<std::string>{} : std::vector<std::string>{"ab.lst", "ab.fr"};
         EXPECT_EQ(opened, platform.opened_names);
@@ -185,7 +195,7 @@ TEST(Files, AResultNameThatComesAndGoesIsNeverCreatedReadOnly) {
         std::string name;
         std::vector<bool> there;  // whether the other program's file is there, attempt by attempt
         int status;
-        std::string errors;
+        std::string errors;  // as without_reasons gives them
         std::vector<Access> accesses;
     };
     const Case cases[] = {
@@ -197,7 +207,7 @@ TEST(Files, AResultNameThatComesAndGoesIsNeverCreatedReadOnly) {
         {"there at both",
          {true, true},
          1,
-         laid_out_report(20, Failure::file_appeared, Operation::open, "ab.fr"),
+         open_report("20", "6415", "ab.fr"),
          {Access::read_only, Access::read_write, Access::write_only}},
         {"never there", {false}, 0, "", {Access::read_only, Access::read_write}},
     };
@@ -218,7 +228,10 @@ TEST(Files, AResultNameThatComesAndGoesIsNeverCreatedReadOnly) {
         };
         Layers layers(platform);
         EXPECT_EQ(c.status, open_and_write(layers, {"x"}));
-        EXPECT_EQ(c.errors, platform.errors);
+        EXPECT_EQ(c.errors, without_reasons(platform.errors));
+        EXPECT_EQ(reasons_of(c.status == 0 ? std::vector<Failure>{}
+                                           : std::vector{Failure::file_appeared}),
+                  reasons(platform.errors));
         EXPECT_EQ(c.accesses, platform.opened_accesses);
         EXPECT_EQ(c.status == 0 ? "x\r\n" : "theirs", platform.files["ab.fr"].bytes);
     }
@@ -232,14 +245,15 @@ TEST(Files, FailedWriteThenFailedCloseGivesTheWriteReportAlone) {
     // Beside a listing that is a device, the result goes out a block at a
     // time: the first block goes out, the second is refused while a record
     // is written.
-    tolvane_test::choose_result_writes(platform, ResultWrites::block_by_block);
+    tolvane::test::choose_result_writes(platform, ResultWrites::block_by_block);
     platform.faults = {{FakePlatform::Call::write, 2, SystemError::no_room},
                        {FakePlatform::Call::close, 1, SystemError::no_room},
                        {FakePlatform::Call::close, 2, SystemError::no_room}};
     Layers layers(platform);
     // 2400 bytes of records.
     EXPECT_EQ(1, open_and_write(layers, std::vector<std::string>(800, "x")));
-    EXPECT_EQ(laid_out_report(28, Failure::no_room, Operation::write, "ab.fr"), platform.errors);
+    EXPECT_EQ(report("28", "6422", ": WRITE(ab.fr)"), without_reasons(platform.errors));
+    EXPECT_EQ(reasons_of({Failure::no_room}), reasons(platform.errors));
     EXPECT_EQ(k_disk_block, platform.files["ab.fr"].bytes.size());
 }
 

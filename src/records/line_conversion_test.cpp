@@ -11,11 +11,11 @@
 namespace tolvane {
 namespace {
 
-using LineConversion = tolvane_test::EachScanKernels;
+using LineConversion = tolvane::test::EachScanKernels;
 
 /// `line` converted by the variant under test, from padded storage whose
 /// bytes past the line are `after`: what lies there never counts.
-std::optional<std::string> converted(const tolvane_test::ScanKernels& kernels,
+std::optional<std::string> converted(const tolvane::test::ScanKernels& kernels,
                                      const std::string& line, char after) {
     std::string storage = line + std::string(k_line_window + 8, after);
     std::optional<Piece> text = kernels.convert_line(Piece(storage.data(), line.size()));
@@ -95,7 +95,8 @@ TEST_P(LineConversion, EveryColumnOfEveryChunkCounts) {
                 if (at < size) probe[at] = c;
                 if (at + 3 < size) probe[at + 3] = 'n';
                 for (char after : {' ', 'x', '\r'}) {
-                    ASSERT_EQ(tolvane_test::plain_record(probe), converted(kernels(), probe, after))
+                    ASSERT_EQ(tolvane::test::plain_record(probe),
+                              converted(kernels(), probe, after))
                         << "size " << size << ", byte " << at;
                 }
             }

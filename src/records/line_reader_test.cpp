@@ -13,18 +13,18 @@ namespace tolvane {
 namespace {
 
 using Lines = std::vector<std::string>;
-using LineReading = tolvane_test::EachScanKernels;
+using LineReading = tolvane::test::EachScanKernels;
 
 /// The lines, as far as the conversion looks at them (their first 80
 /// bytes), that reading `bytes` hands over, with every read of the file
 /// limited to `chunk` bytes.
-Lines lines_of(const tolvane_test::ScanKernels& kernels, const std::string& bytes,
+Lines lines_of(const tolvane::test::ScanKernels& kernels, const std::string& bytes,
                std::size_t chunk) {
     FakePlatform platform;
     platform.files["in.lst"].bytes = bytes;
-    platform.read_limit = tolvane_test::reads_of_at_most(chunk);
-    tolvane_test::Layers layers(platform);
-    EXPECT_EQ(tolvane_test::k_not_ended, tolvane_test::open_files(layers, "in"));
+    platform.read_limit = tolvane::test::reads_of_at_most(chunk);
+    tolvane::test::Layers layers(platform);
+    EXPECT_EQ(tolvane::test::k_not_ended, tolvane::test::open_files(layers, "in"));
     RecordWriter result(layers.console, layers.files.result(), 28);
     Lines lines;
     kernels.read_lines(

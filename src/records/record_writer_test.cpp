@@ -15,16 +15,20 @@
 #include "platform/fake_platform.h"
 #include "records/listing_read.h"
 #include "support/fake_runs.h"
+#include "support/reports.h"
 
 namespace tolvane {
 namespace {
 
-using tolvane_test::choose_result_writes;
-using tolvane_test::FakeRunResult;
-using tolvane_test::k_not_ended;
-using tolvane_test::k_room_for_all;
-using tolvane_test::laid_out_report;
-using tolvane_test::Layers;
+using tolvane::test::choose_result_writes;
+using tolvane::test::FakeRunResult;
+using tolvane::test::k_not_ended;
+using tolvane::test::k_room_for_all;
+using tolvane::test::Layers;
+using tolvane::test::reasons;
+using tolvane::test::reasons_of;
+using tolvane::test::report;
+using tolvane::test::without_reasons;
 
 /// Records of 5 to 74 bytes, as a listing gives them, that fill about two
 /// and a half gather units.
@@ -51,9 +55,9 @@ int write_between_reads(FakePlatform& platform, const std::vector<std::string>& 
     std::size_t reads = records.size() / k_records_a_read + 1;
     platform.files["ab.lst"].bytes = std::string(reads, ' ');
     Layers layers(platform);
-    int status = tolvane_test::open_files(layers);
+    int status = tolvane::test::open_files(layers);
     if (status != k_not_ended) return status;
-    return tolvane_test::exit_status_of([&] {
+    return tolvane::test::exit_status_of([&] {
         RecordWriter writer(layers.console, layers.files.result(), 28);
         layers.console.set_statement(30);
         char byte;
@@ -61,9 +65,9 @@ int write_between_reads(FakePlatform& platform, const std::vector<std::string>& 
             if (i % k_records_a_read == 0) {
                 read_listing(layers.console, layers.files.listing(), writer, &byte, 1);
             }
-            tolvane_test::write_record(writer, records[i]);
+            tolvane::test::write_record(writer, records[i]);
         }
-        tolvane_test::end_after_records(layers, writer);
+        tolvane::test::end_after_records(layers, writer);
     });
 }
 
@@ -88,7 +92,7 @@ FakeRunResult write_in_trouble(const std::vector<std::string>& records, ResultWr
         platform.faults = {{FakePlatform::Call::read, trouble.failing_read, SystemError::other}};
     }
     int status = write_between_reads(platform, records);
-    return tolvane_test::left_by(platform, status);
+    return tolvane::test::left_by(platform, status);
 }
 
 constexpr ResultWrites k_both_writes[] = {ResultWrites::block_by_block, ResultWrites::gathered};
@@ -106,10 +110,11 @@ TEST(RecordWriter, FullOutputBlockWaitsForTheNextByte) {
             std::vector<std::string> records(128, "abcdef");  // 8 bytes a record
             if (extra) records.emplace_back("z");
             Layers layers(platform);
-            EXPECT_EQ(1, tolvane_test::open_and_write(layers, records));
-            EXPECT_EQ(extra ? laid_out_report(28, Failure::no_room, Operation::write, "ab.fr")
-                            : laid_out_report(29, Failure::no_room, Operation::close, "ab.fr"),
-                      platform.errors);
+            EXPECT_EQ(1, tolvane::test::open_and_write(layers, records));
+            EXPECT_EQ(extra ? report("28", "6422", ": WRITE(ab.fr)")
+                            : report("29", "6422", ": CLOSE(ab.fr)"),
+                      without_reasons(platform.errors));
+            EXPECT_EQ(reasons_of({Failure::no_room}), reasons(platform.errors));
         }
     }
 }
@@ -123,10 +128,10 @@ TEST(RecordWriter, ShortWriteKeepsThePartStored) {
         choose_result_writes(platform, writes);
         platform.faults = {{FakePlatform::Call::write, 1, SystemError::no_room, 100}};
         Layers layers(platform);
-        EXPECT_EQ(1, tolvane_test::open_and_write(layers, std::vector<std::string>(400, "x")));
-        EXPECT_EQ(laid_out_report(28, Failure::no_room, Operation::write, "ab.fr"),
-                  platform.errors);
-        EXPECT_EQ(tolvane_test::repeated("x\r\n", 34).substr(0, 100),
+        EXPECT_EQ(1, tolvane::test::open_and_write(layers, std::vector<std::string>(400, "x")));
+        EXPECT_EQ(report("28", "6422", ": WRITE(ab.fr)"), without_reasons(platform.errors));
+        EXPECT_EQ(reasons_of({Failure::no_room}), reasons(platform.errors));
+        EXPECT_EQ(tolvane::test::repeated("x\r\n", 34).substr(0, 100),
                   platform.files["ab.fr"].bytes);
     }
 }
@@ -160,31 +165,17 @@ TEST_P(GatheredWrites, FailAsBlockWritesWould) {
     std::vector<std::string> crossing(records.begin(), records.end() - 4);
     crossing.push_back(std::string(72, 'e'));
     for (const std::vector<std::string>& tried : {records, crossing}) {
-        records = tried;
-        const std::string whole = whole_result();
-        ASSERT_GT(whole.size(), 2 * k_gather_size);
-        std::vector<std::size_t> positions;
+        tolvane::test::RunWithRoom run = [&](ResultWrites writes, std::size_t room,
+                                             SystemError beyond_room) {
+            return write_in_trouble(tried, writes, {.room = room, .beyond_room = beyond_room});
+        };
+        ASSERT_GT(
+            run(ResultWrites::block_by_block, k_room_for_all, SystemError::no_room).result.size(),
+            2 * k_gather_size);
         // Every byte of the first blocks, then every byte around each block
         // boundary and a spread of bytes between them, to the end.
-        for (std::size_t p = 0; p <= 2 * k_disk_block; ++p) positions.push_back(p);
-        for (std::size_t block = 3 * k_disk_block; block < whole.size() + 2;
-             block += k_disk_block) {
-            for (std::size_t p = block - 2; p <= block + 2; ++p) positions.push_back(p);
-            positions.push_back(block + 331);
-        }
-        for (std::size_t position : positions) {
-            SCOPED_TRACE(testing::Message()
-                         << "result of " << whole.size() << " bytes failing at byte " << position);
-            Trouble trouble{.room = position, .beyond_room = GetParam()};
-            FakeRunResult gathered = write_in_trouble(records, ResultWrites::gathered, trouble);
-            FakeRunResult block_by_block =
-                write_in_trouble(records, ResultWrites::block_by_block, trouble);
-            ASSERT_EQ(block_by_block, gathered);
-            ASSERT_EQ(whole.substr(0, position), gathered.result);
-            if (position < whole.size()) {
-                ASSERT_EQ(1, gathered.status);
-            }
-        }
+        EXPECT_EQ("", tolvane::test::gathered_against_block_writes(run, GetParam(),
+                                                                   2 * k_disk_block + 1));
     }
 }
 

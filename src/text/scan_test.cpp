@@ -11,7 +11,7 @@
 #include "support/plain_reading.h"
 #include "support/scan_kernels_for_tests.h"
 
-namespace tolvane_test {
+namespace tolvane::test {
 namespace {
 
 using ScanCode = EachScanKernels;
@@ -84,7 +84,7 @@ TEST_P(ScanCode, FindsWhereTheEndFillerBegins) {
                 if (data > 0) bytes[data - 1] = data % 2 ? 'e' : '\r';
                 for (char padding : {'x', filler}) {
                     Padded span(bytes, padding);
-                    ASSERT_EQ(tolvane_test::plain_data_size(bytes),
+                    ASSERT_EQ(tolvane::test::plain_data_size(bytes),
                               static_cast<std::size_t>(
                                   kernels().end_of_data(span.begin(), span.end()) - span.begin()))
                         << "size " << size << ", data " << data;
@@ -97,4 +97,4 @@ TEST_P(ScanCode, FindsWhereTheEndFillerBegins) {
 TOLVANE_FOR_EACH_SCAN_VARIANT(ScanCode);
 
 }  // namespace
-}  // namespace tolvane_test
+}  // namespace tolvane::test

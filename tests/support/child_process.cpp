@@ -11,7 +11,7 @@
 #include <csignal>
 #include <thread>
 
-namespace tolvane_test {
+namespace tolvane::test {
 
 Deadline deadline_in(int seconds) {
     return std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
@@ -60,4 +60,4 @@ int wait_or_kill(pid_t child, Deadline deadline) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-}  // namespace tolvane_test
+}  // namespace tolvane::test

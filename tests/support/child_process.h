@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-namespace tolvane_test {
+namespace tolvane::test {
 
 /// The moment by which a child the tests started must have ended.
 using Deadline = std::chrono::steady_clock::time_point;
@@ -27,4 +27,4 @@ void reset_signals();
 /// deadline ended the child.
 int wait_or_kill(pid_t child, Deadline deadline);
 
-}  // namespace tolvane_test
+}  // namespace tolvane::test

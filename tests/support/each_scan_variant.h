@@ -21,7 +21,7 @@ inline void PrintTo(ScanVariant variant, std::ostream* out) {
 
 }  // namespace tolvane
 
-namespace tolvane_test {
+namespace tolvane::test {
 
 class EachScanVariant : public testing::TestWithParam<tolvane::ScanVariant> {
 protected:
@@ -39,8 +39,8 @@ inline std::string scan_variant_test_name(
     return std::string(tolvane::scan_variant_name(info.param));
 }
 
-}  // namespace tolvane_test
+}  // namespace tolvane::test
 
 #define TOLVANE_FOR_EACH_SCAN_VARIANT(fixture)                                       \
     INSTANTIATE_TEST_SUITE_P(, fixture, testing::ValuesIn(tolvane::k_scan_variants), \
-                             tolvane_test::scan_variant_test_name)
+                             tolvane::test::scan_variant_test_name)

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace tolvane_test {
+namespace tolvane::test {
 
 /// `bytes` with CR, LF, tab, backslash and every other control or non-ASCII
 /// byte escaped, so that a failure message shows each byte.
@@ -41,7 +41,7 @@ inline std::string escaped(std::string_view bytes) {
 /// tab or double quote and is not empty, else in double quotes.
 /// Argument-dependent lookup finds std::quoted for a std::string too: a
 /// const one takes this function, which is no template; for one that is not
-/// const, call tolvane_test::quoted.
+/// const, call tolvane::test::quoted.
 inline std::string quoted(const std::string& argument) {
     if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos) {
         return argument;
@@ -64,4 +64,4 @@ inline std::string quoted(const std::string& argument) {
     return text + std::string(backslashes * 2, '\\') + "\"";
 }
 
-}  // namespace tolvane_test
+}  // namespace tolvane::test

@@ -1,15 +1,17 @@
 #include "support/fake_runs.h"
 
 #include <algorithm>
+#include <sstream>
 
 #include "driver/command_line.h"
 #include "driver/driver.h"
 #include "driver/statement.h"
+#include "files/result_blocks.h"
 #include "records/record_copy.h"
 #include "records/record_writer.h"
 #include "text/scan_vectors.h"
 
-namespace tolvane_test {
+namespace tolvane::test {
 
 using tolvane::number;
 using tolvane::Statement;
@@ -36,12 +38,51 @@ FakeRunResult run_on_ab(tolvane::FakePlatform& platform) {
     return left_by(platform, status);
 }
 
-std::string laid_out_report(std::int16_t statement, tolvane::Failure failure,
-                            tolvane::Operation operation, tolvane::Piece name) {
-    std::string text;
-    tolvane::lay_out_report(statement, failure, operation, name,
-                            [&](tolvane::Piece piece) { text += piece; });
-    return text;
+std::vector<std::string> reasons_of(const std::vector<tolvane::Failure>& failures) {
+    std::vector<std::string> texts;
+    for (tolvane::Failure failure : failures) texts.emplace_back(tolvane::reason(failure));
+    return texts;
+}
+
+std::vector<std::size_t> failure_positions(std::size_t size, std::size_t every_byte_below) {
+    std::vector<std::size_t> positions;
+    for (std::size_t p = 0; p < every_byte_below; ++p) positions.push_back(p);
+    auto add = [&](std::size_t p) {
+        if (p >= every_byte_below) positions.push_back(p);
+    };
+    for (std::size_t boundary = 0; boundary < size + 2; boundary += tolvane::k_disk_block) {
+        for (std::size_t p = boundary < 2 ? 0 : boundary - 2; p <= boundary + 2; ++p) add(p);
+        add(boundary + 331);
+    }
+    return positions;
+}
+
+std::string gathered_against_block_writes(const RunWithRoom& run, tolvane::SystemError beyond_room,
+                                          std::size_t every_byte_below) {
+    using tolvane::ResultWrites;
+    const std::string whole =
+        run(ResultWrites::block_by_block, k_room_for_all, tolvane::SystemError::no_room).result;
+    for (std::size_t position : failure_positions(whole.size(), every_byte_below)) {
+        FakeRunResult gathered = run(ResultWrites::gathered, position, beyond_room);
+        FakeRunResult block_by_block = run(ResultWrites::block_by_block, position, beyond_room);
+        std::ostringstream differs;
+        if (gathered != block_by_block) {
+            differs << "gathered writes left " << gathered << "; block by block " << block_by_block;
+        } else if (gathered.result != whole.substr(0, position)) {
+            differs << "the result of " << gathered.result.size()
+                    << " bytes is not the whole one cut there, "
+                    << escaped(std::string_view(gathered.result).substr(0, 80)) << "...";
+        } else if (position < whole.size() && gathered.status != 1) {
+            differs << "a result cut short ended with status " << gathered.status;
+        }
+        if (!differs.str().empty()) {
+            std::ostringstream where;
+            where << "result of " << whole.size() << " bytes failing at byte " << position
+                  << ", error " << static_cast<int>(beyond_room) << ": " << differs.str();
+            return where.str();
+        }
+    }
+    return "";
 }
 
 void choose_result_writes(tolvane::FakePlatform& platform, tolvane::ResultWrites writes) {
@@ -119,4 +160,4 @@ std::string repeated(std::string_view text, std::size_t times) {
     return out;
 }
 
-}  // namespace tolvane_test
+}  // namespace tolvane::test

@@ -2,10 +2,13 @@
 
 // Runs of the tool over the in-memory platform, for the unit tests, the
 // conversion test and the fuzz harnesses: a whole run and what it leaves,
-// the layers below the driver put together as a run puts them, the report
-// a failure writes, and the ways the listing's reads are cut. Every test
-// that runs the tool over the fake takes these from here. Nothing here
-// needs GoogleTest, so that the fuzzer can use it too.
+// the layers below the driver put together as a run puts them, the reasons
+// the tool gives its failures, gathered writes held to block-by-block ones
+// wherever a write fails, and the ways the listing's reads are cut. Every
+// test that runs the tool over the fake takes these from here; the layout
+// of a report is built in reports.h, for these tests and the whole-binary
+// ones alike. Nothing here needs GoogleTest, so that the fuzzer can use it
+// too.
 
 #include <cstddef>
 #include <cstdint>
@@ -26,7 +29,7 @@
 #include "text/scan_variant.h"
 #include "text/text_field.h"
 
-namespace tolvane_test {
+namespace tolvane::test {
 
 /// What exit_status_of gives for an action that returned without ending
 /// the run.
@@ -66,15 +69,37 @@ FakeRunResult left_by(tolvane::FakePlatform& platform, int status);
 /// Runs the tool on ab.x over `platform`; what the run left.
 FakeRunResult run_on_ab(tolvane::FakePlatform& platform);
 
-/// The report of `failure` at `statement` in the frame of `operation`, laid
-/// out as the console lays it out.
-std::string laid_out_report(std::int16_t statement, tolvane::Failure failure,
-                            tolvane::Operation operation, tolvane::Piece name = {});
+/// The reasons the tool gives for `failures`, in order: what reasons()
+/// finds in the errors of a run that reports them, each report laid out
+/// as report() in reports.h builds it.
+std::vector<std::string> reasons_of(const std::vector<tolvane::Failure>& failures);
 
 /// Makes ab.lst a regular file or a device, so that the open of ab.fr
 /// chooses `writes`: only between two regular files does the result gather
 /// its blocks.
 void choose_result_writes(tolvane::FakePlatform& platform, tolvane::ResultWrites writes);
+
+/// A run whose result's blocks go out as `writes` says and whose result has
+/// room for `room` bytes, beyond which a write meets `beyond_room`; what it
+/// left.
+using RunWithRoom = std::function<FakeRunResult(tolvane::ResultWrites writes, std::size_t room,
+                                                tolvane::SystemError beyond_room)>;
+
+/// The bytes of a result of `size` bytes at which the writes are made to
+/// fail: every byte below `every_byte_below`, then each 1 KiB block
+/// boundary with the two bytes either side of it, and one byte between
+/// boundaries, to the end and past it.
+std::vector<std::size_t> failure_positions(std::size_t size, std::size_t every_byte_below);
+
+/// Runs `run` with gathered writes and with block-by-block writes, the
+/// result's room ending at each of failure_positions(whole, every_byte_below)
+/// in turn, where `whole` is the result `run` leaves with room for all, and
+/// the write beyond the room meeting `beyond_room`. "" when at every
+/// position both leave the same, the result is `whole` cut at the position,
+/// and a run that stored less than `whole` ends with status 1; else what
+/// differs at the first position where something does.
+std::string gathered_against_block_writes(const RunWithRoom& run, tolvane::SystemError beyond_room,
+                                          std::size_t every_byte_below = 0);
 
 /// Makes the run take the scanning code of `variant`, where the processor
 /// can run it.
@@ -146,4 +171,4 @@ std::function<std::size_t(std::size_t asked)> reads_of_at_most(std::size_t size)
 /// `text` written `times` times over.
 std::string repeated(std::string_view text, std::size_t times);
 
-}  // namespace tolvane_test
+}  // namespace tolvane::test

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace tolvane_test {
+namespace tolvane::test {
 
 /// How many of `bytes` are data: all but a closing run of end filler.
 inline std::size_t plain_data_size(const std::string& bytes) {
@@ -47,4 +47,4 @@ inline std::string plain_reading(std::string listing) {
     return result;
 }
 
-}  // namespace tolvane_test
+}  // namespace tolvane::test

@@ -5,7 +5,7 @@
 #include "support/escaping.h"
 #include "support/reports.h"
 
-namespace tolvane_test {
+namespace tolvane::test {
 namespace {
 
 /// `files` with their names and bytes escaped, so that a difference shows in print.
@@ -34,4 +34,4 @@ void check_run(const RunCase& c) {
     EXPECT_EQ(escaped_files(c.after), escaped_files(scratch.contents()));
 }
 
-}  // namespace tolvane_test
+}  // namespace tolvane::test

@@ -5,7 +5,7 @@
 
 #include "support/run_tool.h"
 
-namespace tolvane_test {
+namespace tolvane::test {
 
 /// What a scratch directory is given before the run.
 using Setup = std::function<void(const ScratchDirectory&)>;
@@ -29,4 +29,4 @@ struct RunCase {
 /// Runs the case in a fresh scratch directory and compares every byte.
 void check_run(const RunCase& c);
 
-}  // namespace tolvane_test
+}  // namespace tolvane::test

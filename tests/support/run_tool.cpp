@@ -21,7 +21,7 @@
 
 #include "support/child_process.h"
 
-namespace tolvane_test {
+namespace tolvane::test {
 namespace {
 
 constexpr uid_t k_nobody = 65534;
@@ -396,4 +396,4 @@ std::vector<char*> argv_of(Command& command, const std::vector<std::string>& arg
     return argv;
 }
 
-}  // namespace tolvane_test
+}  // namespace tolvane::test

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace tolvane_test {
+namespace tolvane::test {
 
 /// The entries of a directory, each name with its bytes.
 using DirectoryContents = std::map<std::string, std::string>;
@@ -145,4 +145,4 @@ std::vector<char*> argv_of(Command& command, const std::vector<std::string>& arg
 /// Whole contents of the file at `path`; throws when it cannot be read.
 std::string read_file(const std::string& path);
 
-}  // namespace tolvane_test
+}  // namespace tolvane::test

@@ -9,7 +9,7 @@
 
 #include "support/run_tool.h"
 
-namespace tolvane_test {
+namespace tolvane::test {
 namespace {
 
 std::runtime_error file_error(const std::string& what, const std::string& path,
@@ -79,4 +79,4 @@ std::string read_file(const std::string& path) {
     return *bytes;
 }
 
-}  // namespace tolvane_test
+}  // namespace tolvane::test

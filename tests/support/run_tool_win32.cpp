@@ -11,7 +11,7 @@
 #include "support/escaping.h"
 #include "support/run_tool.h"
 
-namespace tolvane_test {
+namespace tolvane::test {
 namespace {
 
 void remove_tree(const std::string& path) {
@@ -213,4 +213,4 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
     return result;
 }
 
-}  // namespace tolvane_test
+}  // namespace tolvane::test

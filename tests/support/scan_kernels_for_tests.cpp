@@ -3,7 +3,7 @@
 #include "support/scan_kernels_for_tests_generic.h"
 #include "text/scan_vectors.h"
 
-namespace tolvane_test {
+namespace tolvane::test {
 
 #if defined(TOLVANE_X86_64)
 ScanKernels avx2_kernels();  // built for AVX2 in a file of its own
@@ -22,4 +22,4 @@ ScanKernels scan_kernels(tolvane::ScanVariant variant) {
     return kernels_of<tolvane::PlainScan>();
 }
 
-}  // namespace tolvane_test
+}  // namespace tolvane::test

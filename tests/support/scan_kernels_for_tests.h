@@ -18,7 +18,7 @@ class ListingConnection;
 class RecordWriter;
 }  // namespace tolvane
 
-namespace tolvane_test {
+namespace tolvane::test {
 
 using tolvane::Piece;
 
@@ -48,4 +48,4 @@ protected:
     ScanKernels kernels() const { return scan_kernels(variant()); }
 };
 
-}  // namespace tolvane_test
+}  // namespace tolvane::test

@@ -25,13 +25,13 @@
 TOLVANE_BEGIN_AVX2_CODE
 #include "support/scan_kernels_for_tests_generic.h"
 
-namespace tolvane_test {
+namespace tolvane::test {
 
 ScanKernels avx2_kernels() {
     return kernels_of<tolvane::Avx2Scan>();
 }
 
-}  // namespace tolvane_test
+}  // namespace tolvane::test
 TOLVANE_END_TARGET_CODE
 
 #endif

@@ -9,7 +9,7 @@
 #include "support/scan_kernels_for_tests.h"
 #include "text/scan.h"
 
-namespace tolvane_test {
+namespace tolvane::test {
 
 template <class Scan>
 std::size_t find_line_feeds(const char* begin, const char* end, std::size_t* positions) {
@@ -42,4 +42,4 @@ ScanKernels kernels_of() {
                        &read_lines<Scan>};
 }
 
-}  // namespace tolvane_test
+}  // namespace tolvane::test
