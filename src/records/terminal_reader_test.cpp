@@ -60,6 +60,7 @@ TypedReading read_typed(const tolvane::test::ScanKernels& kernels, Typed typed,
 /// Each of `texts` escaped, so that a mismatch shows every byte.
 std::vector<std::string> escaped_all(const std::vector<std::string>& texts) {
     std::vector<std::string> escaped;
+    escaped.reserve(texts.size());
     for (const std::string& text : texts) escaped.push_back(tolvane::test::escaped(text));
     return escaped;
 }
