@@ -40,6 +40,7 @@ FakeRunResult run_on_ab(tolvane::FakePlatform& platform) {
 
 std::vector<std::string> reasons_of(const std::vector<tolvane::Failure>& failures) {
     std::vector<std::string> texts;
+    texts.reserve(failures.size());
     for (tolvane::Failure failure : failures) texts.emplace_back(tolvane::reason(failure));
     return texts;
 }
