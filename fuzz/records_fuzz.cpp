@@ -54,11 +54,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint32_t seed = data[1];
     std::string listing(reinterpret_cast<const char*>(data + 3), size - 3);
     std::string expected = tolvane::test::plain_reading(listing);
+    // The code that runs: the variant's, where the processor has it.
+    std::string scanned(tolvane::scan_variant_name(tolvane::choose_scan_variant(
+        tolvane::scan_variant_name(variant), tolvane::this_processor())));
 
     if (!runs_out_of_room) {
         FakeRunResult run = convert(listing, variant, reads, seed, ResultWrites::gathered,
                                     static_cast<std::size_t>(-1));
         if (run.status != 0) std::abort();
+        if (run.scanned != scanned) std::abort();
         if (run.output != tolvane::test::k_announced_ab + tolvane::test::k_ok) std::abort();
         if (!run.errors.empty()) std::abort();
         if (run.result != expected) std::abort();

@@ -105,6 +105,7 @@ void expect_plain_result(ScanVariant variant, const std::string& listing, Reads 
     platform.read_limit = tolvane::test::read_sizes(reads, seed);
     tolvane::test::FakeRunResult run = tolvane::test::run_on_ab(platform);
     ASSERT_EQ(0, run.status) << run.errors;
+    ASSERT_EQ(std::string(tolvane::scan_variant_name(variant)), run.scanned) << "the code that ran";
     ASSERT_EQ(tolvane::test::plain_reading(listing), run.result)
         << "seed " << seed << ", reads " << static_cast<int>(reads);
 }

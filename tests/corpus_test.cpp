@@ -48,6 +48,8 @@ TEST_P(Corpus, EveryListingConvertsToItsExpectedResult) {
             scratch.path(),
             RunOptions{.arguments = {name + ".x"},
                        .scan_variant = std::string(tolvane::scan_variant_name(variant()))});
+        EXPECT_EQ(std::string(tolvane::scan_variant_name(variant())), result.scanned)
+            << "the code that ran";
         EXPECT_EQ(done(name), result.output);
         EXPECT_EQ("", result.errors);
         EXPECT_EQ(0, result.status);

@@ -35,4 +35,9 @@ void Console::write_unchecked(Piece bytes) {
     platform_.write(platform_.standard_output(), bytes.data(), bytes.size());
 }
 
+void Console::note_unchecked(std::initializer_list<Piece> parts) {
+    for (Piece part : parts) platform_.write(platform_.standard_error(), part.data(), part.size());
+    platform_.write(platform_.standard_error(), k_line_end.data(), k_line_end.size());
+}
+
 }  // namespace tolvane

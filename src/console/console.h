@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 
 #include "console/report.h"
@@ -56,6 +57,9 @@ public:
 
     /// Writes `bytes` to standard output and ignores a failure.
     void write_unchecked(Piece bytes);
+    /// Writes `parts` as one line to standard error and ignores a failure:
+    /// a note for whoever runs the tool by hand, outside its protocol.
+    void note_unchecked(std::initializer_list<Piece> parts);
 
 private:
     Platform& platform_;

@@ -13,8 +13,9 @@
 #include "records/line_reader.h"
 #include "records/record_copy.h"
 #include "records/record_writer.h"
+#include "text/scan_build.h"
 
-namespace tolvane {
+TOLVANE_BEGIN_BUILD_CODE
 
 /// Reads the listing to its end, converting each line and writing what it
 /// gives to `result`. The first read runs under its own number, every
@@ -35,4 +36,4 @@ void convert_listing(Console& console, ListingConnection& listing, RecordWriter&
     }
 }
 
-}  // namespace tolvane
+TOLVANE_END_BUILD_CODE

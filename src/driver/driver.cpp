@@ -2,7 +2,7 @@
 
 #include "console/console.h"
 #include "console/messages.h"
-#include "driver/conversion.h"
+#include "driver/scan_code.h"
 #include "driver/statement.h"
 #include "files/connections.h"
 #include "files/files.h"
@@ -16,6 +16,20 @@ namespace {
 
 constexpr Piece k_usage = "tolvane needs one argument: name of file without extension";
 constexpr Piece k_done = "Ok.";
+constexpr Piece k_scan_trace = "tolvane: scanning code ";
+
+/// The code of the scanning variant the run uses: TOLVANE_SCAN's, where the
+/// processor has it. With TOLVANE_SCAN_TRACE set, the run first says on
+/// standard error whose code it is, so that a test or a benchmark that
+/// forces a variant can tell that it ran.
+const ScanCode& chosen_scan_code(Platform& platform, Console& console) {
+    const ScanCode& code =
+        scan_code(choose_scan_variant(platform.environment("TOLVANE_SCAN"), this_processor()));
+    if (platform.environment("TOLVANE_SCAN_TRACE")) {
+        console.note_unchecked({k_scan_trace, scan_variant_name(code.variant)});
+    }
+    return code;
+}
 
 }  // namespace
 
@@ -24,6 +38,7 @@ void run(Platform& platform, const ArgumentList& arguments) {
     Connections connections(platform);
     console.register_closing_step(connections);
     Files files(console, connections);
+    const ScanCode& scan = chosen_scan_code(platform, console);
 
     TextField<12> name;
 
@@ -48,8 +63,7 @@ void run(Platform& platform, const ArgumentList& arguments) {
     // Writes fail under the number of the step that writes a record, which
     // the console does not go through for each record.
     RecordWriter result(console, files.result(), number(Statement::write_record));
-    ScanVariant scan = choose_scan_variant(platform.environment("TOLVANE_SCAN"), this_processor());
-    convert_listing(scan, console, files.listing(), result);
+    scan.convert_listing(console, files.listing(), result);
     result.finish();
     console.set_statement(number(Statement::after_record));
     stop_with_message(console, k_done);

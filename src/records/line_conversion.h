@@ -6,25 +6,12 @@
 #include <cstdint>
 #include <optional>
 
-#include "files/result_blocks.h"
+#include "records/line_layout.h"
 #include "text/scan.h"
+#include "text/scan_build.h"
 #include "text/text_field.h"
 
-namespace tolvane {
-
-/// The columns of a line that count: a listing record is its first 80.
-inline constexpr std::size_t k_record_columns = 80;
-/// A line's source text starts in column 9.
-inline constexpr std::size_t k_source_start = 8;
-/// The readable bytes that a line's storage holds from its start: the
-/// conversion loads its 80 columns in whole 32-byte chunks, and the copy of
-/// its record takes k_record_copy bytes from column 9.
-inline constexpr std::size_t k_line_window = k_source_start + k_record_copy;
-static_assert(k_line_window >= 96 && k_line_window <= k_padding_after);
-
-/// The one blank that a numbered line without text gives, in storage as
-/// long as a line's window.
-inline constexpr char k_one_blank[k_line_window] = {k_blank};
+TOLVANE_BEGIN_BUILD_CODE
 
 /// The bits 0 to `count` - 1 of a mask, all of them when `count` reaches
 /// its width.
@@ -96,4 +83,4 @@ inline std::optional<Piece> convert_line(Piece line) {
     return Piece(bytes + k_source_start, end);
 }
 
-}  // namespace tolvane
+TOLVANE_END_BUILD_CODE

@@ -1,24 +1,24 @@
-#include "records/line_conversion.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
+#include "driver/scan_code.h"
+#include "records/line_layout.h"
+#include "support/each_scan_variant.h"
 #include "support/plain_reading.h"
-#include "support/scan_kernels_for_tests.h"
 
 namespace tolvane {
 namespace {
 
-using LineConversion = tolvane::test::EachScanKernels;
+using LineConversion = tolvane::test::EachScanVariant;
 
 /// `line` converted by the variant under test, from padded storage whose
 /// bytes past the line are `after`: what lies there never counts.
-std::optional<std::string> converted(const tolvane::test::ScanKernels& kernels,
-                                     const std::string& line, char after) {
+std::optional<std::string> converted(const tolvane::ScanCode& code, const std::string& line,
+                                     char after) {
     std::string storage = line + std::string(k_line_window + 8, after);
-    std::optional<Piece> text = kernels.convert_line(Piece(storage.data(), line.size()));
+    std::optional<Piece> text = code.convert_line(Piece(storage.data(), line.size()));
     if (!text) return std::nullopt;
     return std::string(*text);
 }
@@ -54,7 +54,7 @@ TEST_P(LineConversion, SelectsOnColumnsOneTwoSixSevenAndEight) {
     };
     for (const Case& c : cases) {
         for (char after : {' ', 'x', '\r'}) {
-            EXPECT_EQ(c.result, converted(kernels(), c.line, after)) << "[" << c.line << "]";
+            EXPECT_EQ(c.result, converted(code(), c.line, after)) << "[" << c.line << "]";
         }
     }
 }
@@ -78,7 +78,7 @@ TEST_P(LineConversion, TheTextEndsAtTheFirstCarriageReturnAndColumnEighty) {
     };
     for (const Case& c : cases) {
         for (char after : {' ', 'x', '\r'}) {
-            EXPECT_EQ(c.result, converted(kernels(), c.line, after)) << "[" << c.line << "]";
+            EXPECT_EQ(c.result, converted(code(), c.line, after)) << "[" << c.line << "]";
         }
     }
 }
@@ -95,8 +95,7 @@ TEST_P(LineConversion, EveryColumnOfEveryChunkCounts) {
                 if (at < size) probe[at] = c;
                 if (at + 3 < size) probe[at + 3] = 'n';
                 for (char after : {' ', 'x', '\r'}) {
-                    ASSERT_EQ(tolvane::test::plain_record(probe),
-                              converted(kernels(), probe, after))
+                    ASSERT_EQ(tolvane::test::plain_record(probe), converted(code(), probe, after))
                         << "size " << size << ", byte " << at;
                 }
             }

@@ -13,8 +13,9 @@
 #include "records/record_writer.h"
 #include "records/terminal_reader.h"
 #include "text/scan.h"
+#include "text/scan_build.h"
 
-namespace tolvane {
+TOLVANE_BEGIN_BUILD_CODE
 
 /// Finds the lines of the listing one after another,
 /// for `convert_line`. A line whose LF lies in the input block is handed
@@ -145,4 +146,4 @@ std::optional<Piece> LineReader<Scan>::gathered_line() {
     }
 }
 
-}  // namespace tolvane
+TOLVANE_END_BUILD_CODE

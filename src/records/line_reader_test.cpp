@@ -3,23 +3,23 @@
 #include <string>
 #include <vector>
 
+#include "driver/scan_code.h"
 #include "platform/fake_platform.h"
-#include "records/line_conversion.h"
+#include "records/line_layout.h"
 #include "records/record_writer.h"
+#include "support/each_scan_variant.h"
 #include "support/fake_runs.h"
-#include "support/scan_kernels_for_tests.h"
 
 namespace tolvane {
 namespace {
 
 using Lines = std::vector<std::string>;
-using LineReading = tolvane::test::EachScanKernels;
+using LineReading = tolvane::test::EachScanVariant;
 
 /// The lines, as far as the conversion looks at them (their first 80
 /// bytes), that reading `bytes` hands over, with every read of the file
 /// limited to `chunk` bytes.
-Lines lines_of(const tolvane::test::ScanKernels& kernels, const std::string& bytes,
-               std::size_t chunk) {
+Lines lines_of(const tolvane::ScanCode& code, const std::string& bytes, std::size_t chunk) {
     FakePlatform platform;
     platform.files["in.lst"].bytes = bytes;
     platform.read_limit = tolvane::test::reads_of_at_most(chunk);
@@ -27,7 +27,7 @@ Lines lines_of(const tolvane::test::ScanKernels& kernels, const std::string& byt
     EXPECT_EQ(tolvane::test::k_not_ended, tolvane::test::open_files(layers, "in"));
     RecordWriter result(layers.console, layers.files.result(), 28);
     Lines lines;
-    kernels.read_lines(
+    code.read_lines(
         layers.console, layers.files.listing(), result,
         [](void* context, Piece line) {
             static_cast<Lines*>(context)->emplace_back(line.substr(0, k_record_columns));
@@ -79,7 +79,7 @@ TEST_P(LineReading, FindsLinesAsTheListingFormatSays) {
     for (const Case& c : cases) {
         for (std::size_t chunk :
              {std::size_t{1} << 20, std::size_t{1}, std::size_t{7}, std::size_t{81}}) {
-            EXPECT_EQ(c.lines, lines_of(kernels(), c.bytes, chunk))
+            EXPECT_EQ(c.lines, lines_of(code(), c.bytes, chunk))
                 << c.name << ", reads of " << chunk;
         }
     }
@@ -89,10 +89,9 @@ TEST_P(LineReading, LinesCrossBlockBoundariesUnchanged) {
     std::string line = "     1  " + std::string(1100, 'x');
     std::string bytes = std::string(1020, ' ') + "\n" + line + "\r\n" + "end";
     Lines expected = {std::string(80, ' '), line.substr(0, 80), "end"};
-    EXPECT_EQ(expected, lines_of(kernels(), bytes, 1024));
+    EXPECT_EQ(expected, lines_of(code(), bytes, 1024));
     std::string filled = std::string(1023, 'a') + "\n" + std::string(1024, 'b') + "\n";
-    EXPECT_EQ((Lines{std::string(80, 'a'), std::string(80, 'b')}),
-              lines_of(kernels(), filled, 1024));
+    EXPECT_EQ((Lines{std::string(80, 'a'), std::string(80, 'b')}), lines_of(code(), filled, 1024));
 }
 
 TOLVANE_FOR_EACH_SCAN_VARIANT(LineReading);

@@ -9,9 +9,10 @@
 #include "files/result_blocks.h"
 #include "records/record_writer.h"
 #include "text/scan.h"
+#include "text/scan_build.h"
 #include "text/text_field.h"
 
-namespace tolvane {
+TOLVANE_BEGIN_BUILD_CODE
 
 /// Appends one result record of `text`, 1 to 72 characters, whose storage
 /// holds k_record_copy readable bytes, to `writer`: one fixed copy, then
@@ -26,4 +27,4 @@ inline void write_record(RecordWriter& writer, Piece text) {
     writer.record_placed(place, text.size());
 }
 
-}  // namespace tolvane
+TOLVANE_END_BUILD_CODE

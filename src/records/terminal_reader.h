@@ -7,18 +7,13 @@
 #include "console/console.h"
 #include "files/connection.h"
 #include "records/line_conversion.h"
+#include "records/line_layout.h"
 #include "records/listing_read.h"
 #include "records/record_writer.h"
 #include "text/scan.h"
+#include "text/scan_build.h"
 
-namespace tolvane {
-
-/// The most a terminal keeps of one typed line: Linux holds 4096 bytes, the
-/// line end included, and drops whatever is typed beyond them.
-inline constexpr std::size_t k_terminal_line = 4096;
-/// What one delivery of a typed line holds, its line end included: the
-/// record comes from it, and the rest of the line is dropped.
-inline constexpr std::size_t k_terminal_delivery = 132;
+TOLVANE_BEGIN_BUILD_CODE
 
 /// The next listing line from the console when standard input is a
 /// terminal: one typed line as the terminal hands it over. What its delivery holds
@@ -64,4 +59,4 @@ std::optional<Piece> read_terminal_line(Console& console, ListingConnection& lis
     return Piece(columns.data(), kept);
 }
 
-}  // namespace tolvane
+TOLVANE_END_BUILD_CODE

@@ -1,5 +1,3 @@
-#include "records/terminal_reader.h"
-
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -8,12 +6,14 @@
 #include <utility>
 #include <vector>
 
+#include "driver/scan_code.h"
 #include "platform/fake_platform.h"
+#include "records/line_layout.h"
 #include "records/record_writer.h"
+#include "support/each_scan_variant.h"
 #include "support/escaping.h"
 #include "support/fake_runs.h"
 #include "support/reports.h"
-#include "support/scan_kernels_for_tests.h"
 
 namespace tolvane {
 namespace {
@@ -21,7 +21,7 @@ namespace {
 using tolvane::test::k_not_ended;
 using Lines = std::vector<std::string>;
 using Typed = std::vector<std::string>;
-using TerminalReading = tolvane::test::EachScanKernels;
+using TerminalReading = tolvane::test::EachScanVariant;
 
 /// Whether standard output, as well as standard input, is a terminal.
 enum class Screen { terminal, elsewhere };
@@ -33,9 +33,9 @@ struct TypedReading {
     Typed unread;        // the deliveries the tool never asked for
 };
 
-/// Reads `typed` as the listing of con.x with the kernels' LineReader,
-/// once more after the end as the kernels do.
-TypedReading read_typed(const tolvane::test::ScanKernels& kernels, Typed typed,
+/// Reads `typed` as the listing of con.x with the variant's LineReader,
+/// once more after the end as read_lines does.
+TypedReading read_typed(const tolvane::ScanCode& code, Typed typed,
                         Screen screen = Screen::elsewhere) {
     FakePlatform platform;
     platform.input_is_terminal = true;
@@ -46,7 +46,7 @@ TypedReading read_typed(const tolvane::test::ScanKernels& kernels, Typed typed,
     RecordWriter result(layers.console, layers.files.result(), 28);
     TypedReading reading;
     try {
-        kernels.read_lines(
+        code.read_lines(
             layers.console, layers.files.listing(), result,
             [](void* context, Piece line) { static_cast<Lines*>(context)->emplace_back(line); },
             &reading.lines);
@@ -148,7 +148,7 @@ TEST_P(TerminalReading, EachDeliveryGivesOneLineUpToTheEndSignal) {
     for (Screen screen : {Screen::elsewhere, Screen::terminal}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name + (screen == Screen::terminal ? ", on a screen" : ""));
-            TypedReading reading = read_typed(kernels(), c.typed, screen);
+            TypedReading reading = read_typed(code(), c.typed, screen);
             EXPECT_EQ("", reading.waited) << "the tool read on after the end of its input";
             EXPECT_EQ(escaped_all(c.lines), escaped_all(reading.lines));
             EXPECT_EQ(c.unread, reading.unread);
@@ -166,7 +166,7 @@ TEST_P(TerminalReading, ReadingPastTheTypingFailsInsteadOfWaiting) {
     EXPECT_EQ(4u, platform.read(platform.standard_input(), buffer, sizeof buffer).count);
     EXPECT_THROW(platform.read(platform.standard_input(), buffer, sizeof buffer), std::logic_error);
     // And so it does under the tool's reader, when the typing has no end signal.
-    TypedReading reading = read_typed(kernels(), {"     1  one\n"});
+    TypedReading reading = read_typed(code(), {"     1  one\n"});
     EXPECT_EQ("read past the end of typed input: a terminal would wait", reading.waited);
     EXPECT_EQ(Lines{"     1  one"}, reading.lines);
 }
@@ -246,6 +246,7 @@ TEST_P(TypedRun, ConsoleLinesOnTheScreenEndBeforeEachRead) {
         platform.output_is_terminal = c.screen == Screen::terminal;
         platform.typed = c.typed;
         tolvane::test::FakeRunResult run = run_on_con(platform);
+        EXPECT_EQ(std::string(tolvane::scan_variant_name(variant())), run.scanned);
         EXPECT_EQ(tolvane::test::escaped(c.output), tolvane::test::escaped(run.output));
         EXPECT_EQ("", run.errors);
         EXPECT_EQ(0, run.status);

@@ -1,28 +1,21 @@
 #pragma once
 
 // The scanning code of the tool, written once over a vector type of
-// scan_vectors.h (`Scan`): finding the LFs of a span, and where a closing run
-// of end filler begins. Every variant is an instantiation of these same
-// templates. The spans they search lie in padded storage: loads may reach
-// up to k_padding_before bytes before a span and k_padding_after bytes past
-// its end, and whatever those bytes hold is masked off, so no load needs a
-// byte-by-byte tail.
+// scan_vectors.h (`Scan`) and built for each variant (scan_build.h):
+// finding the LFs of a span, and where a closing run of end filler begins. The spans they search
+// lie in padded storage: loads may reach up to k_padding_before bytes before a span and
+// k_padding_after bytes past its end, and whatever those bytes hold is masked off, so no load needs
+// a byte-by-byte tail.
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 
 #include "text/bytes.h"
+#include "text/scan_build.h"
 #include "text/scan_padding.h"
 
-// A file that builds this code for a wider instruction set must include it
-// only inside its region (scan_target.h), or the code would be built for
-// every processor and call the wider instructions' functions across it.
-#if defined(TOLVANE_BUILDING_FOR_AVX2) && !defined(TOLVANE_INSIDE_THE_AVX2_REGION)
-#error "the scanning code is included before the AVX2 region begins"
-#endif
-
-namespace tolvane {
+TOLVANE_BEGIN_BUILD_CODE
 
 /// The LFs of the 64 bytes at `bytes`, bit i for byte i.
 template <class Scan>
@@ -81,4 +74,4 @@ inline const char* end_of_data(const char* begin, const char* end) {
     return begin;
 }
 
-}  // namespace tolvane
+TOLVANE_END_BUILD_CODE

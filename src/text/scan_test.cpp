@@ -1,20 +1,20 @@
 // Each variant of the scanning code held to one-byte-at-a-time loops, over
 // spans of every length and position in padded storage whose padding is
 // full of the bytes sought.
-#include "text/scan.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "driver/scan_code.h"
+#include "support/each_scan_variant.h"
 #include "support/plain_reading.h"
-#include "support/scan_kernels_for_tests.h"
+#include "text/scan_padding.h"
 
 namespace tolvane::test {
 namespace {
 
-using ScanCode = EachScanKernels;
+using Scanning = EachScanVariant;
 
 /// A span of `bytes` in padded storage, whose padding holds `padding`.
 class Padded {
@@ -38,7 +38,7 @@ std::vector<std::size_t> every_line_feed(const std::string& bytes) {
     return positions;
 }
 
-TEST_P(ScanCode, ClassifiesEveryByteOfAWindow) {
+TEST_P(Scanning, ClassifiesEveryByteOfAWindow) {
     std::uint32_t state = 1;
     for (int round = 0; round < 3000; ++round) {
         char window[64];
@@ -48,24 +48,24 @@ TEST_P(ScanCode, ClassifiesEveryByteOfAWindow) {
             window[i] = "\n\n\r a\x8a\xff\x0b\x09"[(state >> 16) % 9];
             if (window[i] == '\n') expected |= std::uint64_t{1} << i;
         }
-        ASSERT_EQ(expected, kernels().line_feed_bits(window)) << round;
+        ASSERT_EQ(expected, code().line_feed_bits(window)) << round;
     }
     // Each byte alone, so that no lane of any vector goes unseen.
     for (std::size_t i = 0; i < 64; ++i) {
         char window[64] = {};
         window[i] = '\n';
-        ASSERT_EQ(std::uint64_t{1} << i, kernels().line_feed_bits(window)) << i;
+        ASSERT_EQ(std::uint64_t{1} << i, code().line_feed_bits(window)) << i;
     }
 }
 
-TEST_P(ScanCode, FindsEveryLineFeedInOrderWhateverTheSpansLength) {
+TEST_P(Scanning, FindsEveryLineFeedInOrderWhateverTheSpansLength) {
     std::vector<std::size_t> found(300);
     for (std::size_t size = 0; size <= 200; ++size) {
         std::string bytes(size, 'x');
         for (std::size_t at = 0; at <= size; ++at) {
             if (at < size) bytes[at] = '\n';
             Padded span(bytes, '\n');
-            std::size_t count = kernels().find_line_feeds(span.begin(), span.end(), found.data());
+            std::size_t count = code().find_line_feeds(span.begin(), span.end(), found.data());
             ASSERT_EQ(every_line_feed(bytes),
                       std::vector<std::size_t>(found.begin(), found.begin() + count))
                 << size << ", " << at;
@@ -74,7 +74,7 @@ TEST_P(ScanCode, FindsEveryLineFeedInOrderWhateverTheSpansLength) {
     }
 }
 
-TEST_P(ScanCode, FindsWhereTheEndFillerBegins) {
+TEST_P(Scanning, FindsWhereTheEndFillerBegins) {
     for (std::size_t size = 0; size <= 150; ++size) {
         for (char filler : {'\x1a', '\0'}) {
             for (std::size_t data = 0; data <= size; ++data) {
@@ -86,7 +86,7 @@ TEST_P(ScanCode, FindsWhereTheEndFillerBegins) {
                     Padded span(bytes, padding);
                     ASSERT_EQ(tolvane::test::plain_data_size(bytes),
                               static_cast<std::size_t>(
-                                  kernels().end_of_data(span.begin(), span.end()) - span.begin()))
+                                  code().end_of_data(span.begin(), span.end()) - span.begin()))
                         << "size " << size << ", data " << data;
                 }
             }
@@ -94,7 +94,7 @@ TEST_P(ScanCode, FindsWhereTheEndFillerBegins) {
     }
 }
 
-TOLVANE_FOR_EACH_SCAN_VARIANT(ScanCode);
+TOLVANE_FOR_EACH_SCAN_VARIANT(Scanning);
 
 }  // namespace
 }  // namespace tolvane::test

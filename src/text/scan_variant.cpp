@@ -3,47 +3,26 @@
 namespace tolvane {
 
 ProcessorFeatures this_processor() {
-#if defined(TOLVANE_X86_64)
-    static const ProcessorFeatures k_found = [] {
-        __builtin_cpu_init();
-        // The check of AVX2 includes the system's saving of its registers.
-        // Its variant uses the bit instructions that come with it.
-        bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-                    __builtin_cpu_supports("bmi2");
-        return ProcessorFeatures{.sse2 = true, .avx2 = avx2};
-    }();
+    static const ProcessorFeatures k_found = features_of_this_processor();
     return k_found;
-#elif defined(TOLVANE_AARCH64)
-    // NEON is part of every AArch64 processor: the system's calling
-    // convention itself passes values in its registers.
-    return ProcessorFeatures{.neon = true};
-#else
-    return ProcessorFeatures{};
-#endif
 }
 
 Piece scan_variant_name(ScanVariant variant) {
     switch (variant) {
-        case ScanVariant::plain: return "plain";
-#if defined(TOLVANE_X86_64)
-        case ScanVariant::sse2: return "sse2";
-        case ScanVariant::avx2: return "avx2";
-#elif defined(TOLVANE_AARCH64)
-        case ScanVariant::neon: return "neon";
-#endif
+#define TOLVANE_NAME(name, ...) \
+    case ScanVariant::name: return #name;
+        TOLVANE_SCAN_VARIANTS(TOLVANE_NAME)
+#undef TOLVANE_NAME
     }
     return "plain";
 }
 
 bool can_run(ScanVariant variant, [[maybe_unused]] ProcessorFeatures features) {
     switch (variant) {
-        case ScanVariant::plain: return true;
-#if defined(TOLVANE_X86_64)
-        case ScanVariant::sse2: return features.sse2;
-        case ScanVariant::avx2: return features.avx2;
-#elif defined(TOLVANE_AARCH64)
-        case ScanVariant::neon: return features.neon;
-#endif
+#define TOLVANE_RUNS(name, build, vectors, runs, ...) \
+    case ScanVariant::name: return runs;
+        TOLVANE_SCAN_VARIANTS(TOLVANE_RUNS)
+#undef TOLVANE_RUNS
     }
     return false;
 }

@@ -1,34 +1,26 @@
 #pragma once
 
 #include <optional>
-#include <vector>
 
 #include "text/piece.h"
-#include "text/scan_processor.h"
+#include "text/scan_variants.h"
 
 namespace tolvane {
 
 /// The builds of the scanning code for this processor, from the plainest
-/// to the widest. They differ in the instructions that compute a result,
-/// never in the result.
+/// to the widest (scan_variants.h). They differ in the instructions that
+/// compute a result, never in the result.
 enum class ScanVariant {
-    plain,
-#if defined(TOLVANE_X86_64)
-    sse2,
-    avx2,
-#elif defined(TOLVANE_AARCH64)
-    neon,
-#endif
+#define TOLVANE_ENUMERATOR(name, ...) name,
+    TOLVANE_SCAN_VARIANTS(TOLVANE_ENUMERATOR)
+#undef TOLVANE_ENUMERATOR
 };
 
-/// What a processor offers the scanning code.
-struct ProcessorFeatures {
-#if defined(TOLVANE_X86_64)
-    bool sse2 = false;
-    bool avx2 = false;
-#elif defined(TOLVANE_AARCH64)
-    bool neon = false;
-#endif
+/// Every variant, plainest first.
+inline constexpr ScanVariant k_scan_variants[] = {
+#define TOLVANE_ENUMERATOR(name, ...) ScanVariant::name,
+    TOLVANE_SCAN_VARIANTS(TOLVANE_ENUMERATOR)
+#undef TOLVANE_ENUMERATOR
 };
 
 /// The features of the processor this runs on, found once.
@@ -44,16 +36,5 @@ bool can_run(ScanVariant variant, ProcessorFeatures features);
 /// processor can run it; otherwise, and for any other value, the widest it
 /// can run.
 ScanVariant choose_scan_variant(std::optional<Piece> forced, ProcessorFeatures features);
-
-/// Every variant, plainest first.
-inline constexpr ScanVariant k_scan_variants[] = {
-    ScanVariant::plain,
-#if defined(TOLVANE_X86_64)
-    ScanVariant::sse2,
-    ScanVariant::avx2,
-#elif defined(TOLVANE_AARCH64)
-    ScanVariant::neon,
-#endif
-};
 
 }  // namespace tolvane

@@ -14,21 +14,17 @@ TEST(ScanVariant, TheForcedVariantWhereTheProcessorHasIt) {
         ProcessorFeatures features;
         ScanVariant chosen;
     };
-    const ProcessorFeatures none{};
 #if defined(TOLVANE_X86_64)
-    const ProcessorFeatures sse2{.sse2 = true};
-    const ProcessorFeatures avx2{.sse2 = true, .avx2 = true};
+    // SSE2 is part of every x86-64 processor.
+    const ProcessorFeatures sse2{};
+    const ProcessorFeatures avx2{.avx2 = true};
     const Case cases[] = {
-        {std::nullopt, none, ScanVariant::plain},
         {std::nullopt, sse2, ScanVariant::sse2},
         {std::nullopt, avx2, ScanVariant::avx2},
-        {"plain", none, ScanVariant::plain},
         {"plain", sse2, ScanVariant::plain},
         {"plain", avx2, ScanVariant::plain},
-        {"sse2", none, ScanVariant::plain},
         {"sse2", sse2, ScanVariant::sse2},
         {"sse2", avx2, ScanVariant::sse2},
-        {"avx2", none, ScanVariant::plain},
         {"avx2", sse2, ScanVariant::sse2},
         {"avx2", avx2, ScanVariant::avx2},
         // Anything else is the usual choice.
@@ -36,16 +32,12 @@ TEST(ScanVariant, TheForcedVariantWhereTheProcessorHasIt) {
         {"AVX2", sse2, ScanVariant::sse2},
         {"neon", avx2, ScanVariant::avx2},
         {"sse2 ", avx2, ScanVariant::avx2},
-        {"plain", ProcessorFeatures{.avx2 = true}, ScanVariant::plain},
     };
 #elif defined(TOLVANE_AARCH64)
-    const ProcessorFeatures neon{.neon = true};
+    const ProcessorFeatures neon{};
     const Case cases[] = {
-        {std::nullopt, none, ScanVariant::plain},
         {std::nullopt, neon, ScanVariant::neon},
-        {"plain", none, ScanVariant::plain},
         {"plain", neon, ScanVariant::plain},
-        {"neon", none, ScanVariant::plain},
         {"neon", neon, ScanVariant::neon},
         // Anything else is the usual choice, the variants of other
         // processors among it.
@@ -53,9 +45,10 @@ TEST(ScanVariant, TheForcedVariantWhereTheProcessorHasIt) {
         {"NEON", neon, ScanVariant::neon},
         {"neon ", neon, ScanVariant::neon},
         {"sse2", neon, ScanVariant::neon},
-        {"avx2", none, ScanVariant::plain},
+        {"avx2", neon, ScanVariant::neon},
     };
 #else
+    const ProcessorFeatures none{};
     const Case cases[] = {
         {std::nullopt, none, ScanVariant::plain},
         {"plain", none, ScanVariant::plain},

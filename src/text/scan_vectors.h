@@ -5,14 +5,19 @@
 // whose bit i stands for byte i. The scanning code in scan.h is written
 // once over this small interface and built for each of them:
 //
+//     static constexpr ScanVariant k_variant;          // the variant built over it
 //     static Chunk load(const char* bytes);            // 32 bytes, unaligned
 //     static void store(char* bytes, Chunk);           // 32 bytes, unaligned
 //     static std::uint32_t equal_bits(Chunk, char c);  // bit i: byte i == c
+//
+// Each lies in the namespace of the build its variant is built in
+// (scan_variants.h).
 
 #include <cstdint>
 #include <cstring>
 
-#include "text/scan_processor.h"
+#include "text/scan_variant.h"
+#include "text/scan_variants.h"
 
 #if defined(TOLVANE_X86_64)
 #include <immintrin.h>
@@ -20,10 +25,11 @@
 #include <arm_neon.h>
 #endif
 
-namespace tolvane {
+namespace tolvane::baseline {
 
 /// One byte at a time: the variant for every processor, and the reference.
 struct PlainScan {
+    static constexpr ScanVariant k_variant = ScanVariant::plain;
     struct Chunk {
         unsigned char bytes[32];
     };
@@ -44,10 +50,15 @@ struct PlainScan {
     }
 };
 
+}  // namespace tolvane::baseline
+
 #if defined(TOLVANE_X86_64)
+
+namespace tolvane::baseline {
 
 /// Two 16-byte vectors: SSE2 is part of every x86-64 processor.
 struct Sse2Scan {
+    static constexpr ScanVariant k_variant = ScanVariant::sse2;
     struct Chunk {
         __m128i low, high;
     };
@@ -70,9 +81,14 @@ struct Sse2Scan {
     }
 };
 
-/// One 32-byte vector. Only code built for AVX2 (scan_target.h) may call
+}  // namespace tolvane::baseline
+
+namespace tolvane::avx2 {
+
+/// One 32-byte vector. Only code built for AVX2 (scan_build.h) may call
 /// these, and only once the processor is known to have it.
 struct Avx2Scan {
+    static constexpr ScanVariant k_variant = ScanVariant::avx2;
     struct Chunk {
         __m256i bytes;
     };
@@ -94,10 +110,15 @@ struct Avx2Scan {
     }
 };
 
+}  // namespace tolvane::avx2
+
 #elif defined(TOLVANE_AARCH64)
+
+namespace tolvane::baseline {
 
 /// Two 16-byte vectors: NEON is part of every AArch64 processor.
 struct NeonScan {
+    static constexpr ScanVariant k_variant = ScanVariant::neon;
     struct Chunk {
         uint8x16_t low, high;
     };
@@ -128,6 +149,6 @@ struct NeonScan {
     }
 };
 
-#endif
+}  // namespace tolvane::baseline
 
-}  // namespace tolvane
+#endif

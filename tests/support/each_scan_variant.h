@@ -10,6 +10,8 @@
 #include <ostream>
 #include <string>
 
+#include "driver/scan_code.h"
+#include "support/processor_name.h"
 #include "text/scan_variant.h"
 
 namespace tolvane {
@@ -27,11 +29,13 @@ class EachScanVariant : public testing::TestWithParam<tolvane::ScanVariant> {
 protected:
     void SetUp() override {
         if (!tolvane::can_run(variant(), tolvane::this_processor())) {
-            GTEST_SKIP() << "this processor cannot run the "
+            GTEST_SKIP() << "this processor (" << processor_name() << ") cannot run the "
                          << tolvane::scan_variant_name(variant()) << " variant";
         }
     }
     tolvane::ScanVariant variant() const { return GetParam(); }
+    /// The code of the variant, as the tool runs it.
+    const tolvane::ScanCode& code() const { return tolvane::scan_code(variant()); }
 };
 
 inline std::string scan_variant_test_name(

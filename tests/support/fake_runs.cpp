@@ -5,11 +5,11 @@
 
 #include "driver/command_line.h"
 #include "driver/driver.h"
+#include "driver/scan_code.h"
 #include "driver/statement.h"
 #include "files/result_blocks.h"
-#include "records/record_copy.h"
 #include "records/record_writer.h"
-#include "text/scan_vectors.h"
+#include "support/scan_trace.h"
 
 namespace tolvane::test {
 
@@ -29,8 +29,10 @@ std::ostream& operator<<(std::ostream& out, const FakeRunResult& run) {
 }
 
 FakeRunResult left_by(tolvane::FakePlatform& platform, int status) {
-    return FakeRunResult{status, platform.output, platform.errors, platform.files["ab.fr"].bytes,
-                         platform.files["ab.lst"].bytes};
+    FakeRunResult run{status, platform.output, platform.errors, platform.files["ab.fr"].bytes,
+                      platform.files["ab.lst"].bytes};
+    run.scanned = take_scan_trace(run.errors);
+    return run;
 }
 
 FakeRunResult run_on_ab(tolvane::FakePlatform& platform) {
@@ -94,6 +96,7 @@ void choose_result_writes(tolvane::FakePlatform& platform, tolvane::ResultWrites
 
 void use_scan_variant(tolvane::FakePlatform& platform, tolvane::ScanVariant variant) {
     platform.variables["TOLVANE_SCAN"] = tolvane::scan_variant_name(variant);
+    platform.variables["TOLVANE_SCAN_TRACE"] = "1";
 }
 
 Layers::Layers(tolvane::FakePlatform& platform)
@@ -114,7 +117,8 @@ void write_record(tolvane::RecordWriter& writer, std::string_view text) {
     // The writer copies a fixed number of bytes of the text's storage.
     char storage[tolvane::k_record_copy] = {};
     text.copy(storage, std::min(text.size(), sizeof storage));
-    tolvane::write_record<tolvane::PlainScan>(writer, tolvane::Piece(storage, text.size()));
+    tolvane::scan_code(tolvane::ScanVariant::plain)
+        .write_record(writer, tolvane::Piece(storage, text.size()));
 }
 
 void end_after_records(Layers& layers, tolvane::RecordWriter& writer) {

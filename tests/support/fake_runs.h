@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -58,6 +59,9 @@ int run_with(tolvane::FakePlatform& platform, std::vector<std::string> arguments
 struct FakeRunResult {
     int status = k_not_ended;
     std::string output, errors, result, listing;
+    /// With TOLVANE_SCAN_TRACE set (use_scan_variant): the variant whose
+    /// code ran, whose note left_by takes off `errors`.
+    std::optional<std::string> scanned;
     bool operator==(const FakeRunResult&) const = default;
 };
 /// The status and the console escaped, and the sizes of the files.
@@ -101,7 +105,8 @@ std::vector<std::size_t> failure_positions(std::size_t size, std::size_t every_b
 std::string gathered_against_block_writes(const RunWithRoom& run, tolvane::SystemError beyond_room,
                                           std::size_t every_byte_below = 0);
 
-/// Makes the run take the scanning code of `variant`, where the processor
+/// Makes the run take the scanning code of `variant`, and say which code it
+/// ran (FakeRunResult::scanned), where the processor
 /// can run it.
 void use_scan_variant(tolvane::FakePlatform& platform, tolvane::ScanVariant variant);
 

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "support/child_process.h"
+#include "support/scan_trace.h"
 
 namespace tolvane::test {
 namespace {
@@ -298,7 +299,9 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
         }
         ::umask(static_cast<mode_t>(options.umask));
-        if (options.scan_variant && setenv("TOLVANE_SCAN", options.scan_variant->c_str(), 1) != 0)
+        if (options.scan_variant &&
+            (setenv("TOLVANE_SCAN", options.scan_variant->c_str(), 1) != 0 ||
+             setenv("TOLVANE_SCAN_TRACE", "1", 1) != 0))
             _exit(126);
         std::vector<char*> argv = argv_of(command, options.arguments);
         execv(command.executable.c_str(), argv.data());
@@ -358,6 +361,7 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
     } else if (options.errors_to == StandardError::captured) {
         result.errors = capture.read("stderr");
     }
+    if (options.scan_variant) result.scanned = take_scan_trace(result.errors);
     return result;
 }
 

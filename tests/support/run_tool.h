@@ -91,7 +91,9 @@ struct RunOptions {
     long file_size_limit = -1;  // RLIMIT_FSIZE for the tool when >= 0
     int umask = 022;
     bool measure_memory = false;  // fill in RunResult::peak_memory_kib
-    /// TOLVANE_SCAN for the tool: the variant of its scanning code.
+    /// TOLVANE_SCAN for the tool: the variant of its scanning code. The
+    /// tool then says which code ran (TOLVANE_SCAN_TRACE), into
+    /// RunResult::scanned.
     std::optional<std::string> scan_variant;
     /// The tool runs in a mount namespace of its own whose /dev is empty,
     /// as in a bare chroot or container; needs root.
@@ -113,6 +115,9 @@ struct RunResult {
     std::string errors;
     int status = -1;           // exit status, or -1 when a signal or the time limit ended the tool
     long peak_memory_kib = 0;  // the tool's peak resident set, when measured
+    /// With RunOptions::scan_variant: the variant whose code ran, as the
+    /// tool's note at the start of `errors` said; the note is not in `errors`.
+    std::optional<std::string> scanned;
     /// With the status k_setup_refused: the call that refused the run's
     /// setup, and its error.
     std::string setup_refusal;

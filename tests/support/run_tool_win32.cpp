@@ -10,6 +10,7 @@
 
 #include "support/escaping.h"
 #include "support/run_tool.h"
+#include "support/scan_trace.h"
 
 namespace tolvane::test {
 namespace {
@@ -184,11 +185,16 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
     PROCESS_INFORMATION process{};
     // The tool inherits this process's environment, which holds the
     // variant only while it starts.
-    if (options.scan_variant)
+    if (options.scan_variant) {
         SetEnvironmentVariableA("TOLVANE_SCAN", options.scan_variant->c_str());
+        SetEnvironmentVariableA("TOLVANE_SCAN_TRACE", "1");
+    }
     BOOL started = CreateProcessA(binary.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0,
                                   nullptr, directory.c_str(), &startup, &process);
-    if (options.scan_variant) SetEnvironmentVariableA("TOLVANE_SCAN", nullptr);
+    if (options.scan_variant) {
+        SetEnvironmentVariableA("TOLVANE_SCAN", nullptr);
+        SetEnvironmentVariableA("TOLVANE_SCAN_TRACE", nullptr);
+    }
     if (!started) throw std::runtime_error("cannot start " + binary);
     CloseHandle(process.hThread);
     RunResult result;
@@ -210,6 +216,7 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
         result.output = capture.read("stdout");
     }
     if (options.errors_to == StandardError::captured) result.errors = capture.read("stderr");
+    if (options.scan_variant) result.scanned = take_scan_trace(result.errors);
     return result;
 }
 
