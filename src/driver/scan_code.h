@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "text/line_end.h"
 #include "text/piece.h"
 #include "text/scan_variant.h"
 #include "text/scan_vectors.h"
@@ -34,6 +35,8 @@ struct ScanCode {
     std::size_t (*find_line_feeds)(const char* begin, const char* end, std::size_t* positions);
     /// The end of the padded span without a closing run of end filler.
     const char* (*end_of_data)(const char* begin, const char* end);
+    /// The first LF of the padded span and the end of the data before it.
+    LineEnd (*find_line_end)(const char* begin, const char* end);
     /// The record a line gives, if any (line_conversion.h).
     std::optional<Piece> (*convert_line)(Piece line);
     /// Appends one record of `text` to `result` (record_copy.h).

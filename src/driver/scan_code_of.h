@@ -50,6 +50,7 @@ const ScanCode& code_of() {
         .line_feed_bits = &line_feed_bits<Scan>,
         .find_line_feeds = &find_line_feeds<Scan>,
         .end_of_data = &end_of_data<Scan>,
+        .find_line_end = &find_line_end<Scan>,
         .convert_line = &convert_line<Scan>,
         .write_record = &write_record<Scan>,
         .read_lines = &read_lines<Scan>,

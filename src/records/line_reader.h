@@ -115,19 +115,17 @@ std::optional<Piece> LineReader<Scan>::gathered_line() {
     // began, as far as the first 80 columns: a line of nothing but filler
     // there is no line at all.
     std::size_t length = 0;    // bytes of the line so far
-    std::size_t data_end = 0;  // bytes of it up to its last byte that is not filler
     const char* part = line_;  // the rest of the block, which holds no LF
     const char* part_end = end_;
     const char* line_feed = nullptr;
+    // Bytes of the line up to its last byte that is not filler. The rest of
+    // the block has been searched for LFs already; a backward search finds
+    // its data's end at once, unless filler closes the block.
+    auto data_end = static_cast<std::size_t>(end_of_data<Scan>(part, part_end) - part);
     for (;;) {
         auto size = static_cast<std::size_t>(part_end - part);
         if (length < k_record_columns) {
             std::copy_n(part, std::min(size, k_record_columns - length), columns_ + length);
-        }
-        if (data_end < k_record_columns) {
-            if (const char* data = end_of_data<Scan>(part, part_end); data != part) {
-                data_end = length + static_cast<std::size_t>(data - part);
-            }
         }
         length += size;
         if (line_feed) {
@@ -140,8 +138,18 @@ std::optional<Piece> LineReader<Scan>::gathered_line() {
             if (data_end == 0) return std::nullopt;
             return Piece(columns_, std::min(data_end, k_record_columns));
         }
-        line_feed = line_feeds_.next();
         part = bytes.data();
+        if (data_end < k_record_columns) {
+            // The LF and the end of the data before it in the same pass:
+            // a closing run of filler, however long, is read once.
+            LineEnd found = find_line_end<Scan>(part, end_);
+            line_feed = found.line_feed;
+            if (found.data_end != part)
+                data_end = length + static_cast<std::size_t>(found.data_end - part);
+            if (line_feed) line_feeds_ = LineFeeds<Scan>(line_feed + 1, end_);
+        } else {
+            line_feed = line_feeds_.next();
+        }
         part_end = line_feed ? line_feed : end_;
     }
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "text/bytes.h"
+#include "text/line_end.h"
 #include "text/scan_build.h"
 #include "text/scan_padding.h"
 
@@ -72,6 +73,40 @@ inline const char* end_of_data(const char* begin, const char* end) {
         if (data != 0) return at - 32 + static_cast<std::uint32_t>(std::bit_width(data));
     }
     return begin;
+}
+
+/// The first LF of the padded span [begin, end) and the end of the data
+/// before it, in one pass over each byte: a line that crosses reads, and a
+/// run of filler that may close the listing, are searched once. 64 bytes of
+/// nothing but NUL, as a sparse tail holds, cost one test.
+template <class Scan>
+inline LineEnd find_line_end(const char* begin, const char* end) {
+    const char* data_end = begin;
+    for (const char* window = begin; window < end; window += 64) {
+        auto first = Scan::load(window);
+        auto second = Scan::load(window + 32);
+        std::uint64_t nuls =
+            Scan::equal_bits(first, k_nul) | std::uint64_t{Scan::equal_bits(second, k_nul)} << 32;
+        // Padding read as NUL hides nothing either.
+        if (nuls == ~std::uint64_t{0}) continue;
+        auto left = static_cast<std::size_t>(end - window);
+        std::uint64_t line_feeds = Scan::equal_bits(first, k_line_feed) |
+                                   std::uint64_t{Scan::equal_bits(second, k_line_feed)} << 32;
+        std::uint64_t ctrl_zs = Scan::equal_bits(first, k_ctrl_z) |
+                                std::uint64_t{Scan::equal_bits(second, k_ctrl_z)} << 32;
+        // The bytes past the span are padding.
+        std::uint64_t within = left < 64 ? (std::uint64_t{1} << left) - 1 : ~std::uint64_t{0};
+        std::uint64_t data = ~(nuls | ctrl_zs) & within;
+        line_feeds &= within;
+        if (line_feeds != 0) {
+            // Only the bytes before the first LF; the LF itself is data.
+            data &= (line_feeds & -line_feeds) - 1;
+            if (data != 0) data_end = window + std::bit_width(data);
+            return LineEnd{window + static_cast<unsigned>(__builtin_ctzll(line_feeds)), data_end};
+        }
+        if (data != 0) data_end = window + std::bit_width(data);
+    }
+    return LineEnd{nullptr, data_end};
 }
 
 TOLVANE_END_BUILD_CODE

@@ -94,6 +94,39 @@ TEST_P(Scanning, FindsWhereTheEndFillerBegins) {
     }
 }
 
+TEST_P(Scanning, FindsTheFirstLineFeedAndWhereTheDataBeforeItEnds) {
+    std::uint32_t state = 7;
+    auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) % 256;
+    };
+    for (std::size_t size = 0; size <= 200; ++size) {
+        // Filler, NUL above all, with bytes of data and LFs among it: one
+        // byte in 2, in 16 and in 128, so that many windows hold nothing
+        // but NUL, and some LFs lie in them.
+        for (unsigned other : {128u, 16u, 2u}) {
+            for (int round = 0; round < 4; ++round) {
+                std::string bytes(size, '\0');
+                for (char& byte : bytes) {
+                    if (next() % other != 0) continue;
+                    byte = "\n\x1a\rd\xff"[next() % 5];
+                }
+                std::size_t line_feed = bytes.find('\n');
+                std::size_t data = tolvane::test::plain_data_size(bytes.substr(0, line_feed));
+                for (char padding : {'\n', 'x', '\0'}) {
+                    Padded span(bytes, padding);
+                    tolvane::LineEnd found = code().find_line_end(span.begin(), span.end());
+                    ASSERT_EQ(line_feed == std::string::npos ? nullptr : span.begin() + line_feed,
+                              found.line_feed)
+                        << "size " << size << ", one byte in " << other << ", round " << round;
+                    ASSERT_EQ(data, static_cast<std::size_t>(found.data_end - span.begin()))
+                        << "size " << size << ", one byte in " << other << ", round " << round;
+                }
+            }
+        }
+    }
+}
+
 TOLVANE_FOR_EACH_SCAN_VARIANT(Scanning);
 
 }  // namespace
