@@ -51,6 +51,8 @@ public:
 private:
     /// The line end the result's records get.
     static constexpr std::size_t k_line_end_size = 2;
+    /// The longest text of a record: columns 9 to 80.
+    static constexpr std::size_t k_longest_text = 72;
 
     /// The record whose text of `size` bytes was just copied to
     /// record_place(), when it is the first, a line for the console, or one that
@@ -58,8 +60,11 @@ private:
     void write_at_a_boundary(std::size_t size);
     /// The record whose text ends at `text_end` gets its line end, and waits.
     void end_line(char* text_end) {
-        constexpr char k_line_end[k_line_end_size] = {k_carriage_return, k_line_feed};
-        std::memcpy(text_end, k_line_end, k_line_end_size);
+        // Four bytes go in one store, and the two past the line end lie in
+        // what the record's copy wrote, beyond what the block holds.
+        constexpr char k_line_end[4] = {k_carriage_return, k_line_feed};
+        static_assert(k_longest_text + sizeof k_line_end <= k_record_copy);
+        std::memcpy(text_end, k_line_end, sizeof k_line_end);
         block_.extend_to(text_end + k_line_end_size);
     }
     void write_console_line(Piece text);
