@@ -20,7 +20,10 @@
 # order every other round, and the figures that count are the per-round
 # ratios to the tool's time: their min, median and max, of wall time and,
 # for the copy floor, of CPU time too. The goals are checked on the medians.
-# Nothing here gates CI.
+# Every timing runs in two regimes, each printed: into a fresh result (each
+# output removed before its run) and over an existing one (each command
+# cuts what its last run left), which on ext4 costs a cut and a flush at
+# the close, and changes the ratios. Nothing here gates CI.
 set -euo pipefail
 export LC_ALL=C
 
@@ -82,33 +85,26 @@ run_floor() { dd if=/dev/zero of=floor bs=1024 count=$result_blocks status=none;
 run_awk() { "$awk_name" -v blanks="$blanks" "$filter" big.lst >big.awk; }
 run_cut() { cut -c9-80 big.lst >big.cut; }
 
-# Runs "$3"... once its output file $1 is gone, so that no run pays for
-# cutting the previous run's output, and adds its wall time and its CPU
-# time (user and system), in milliseconds, to the lists named $2.
+# Runs "$3"... and adds its wall time and its CPU time (user and system),
+# in milliseconds, to the lists named $2. Into a fresh result ($regime
+# fresh) the output file $1 is removed first, so that no run pays for
+# cutting the previous run's output; over an existing one it is left for
+# the run to cut, as a user's second run over the same listing does. On
+# ext4 the two differ: the cut frees the old file's blocks, and the close
+# of a file that was cut flushes the new one.
 declare -A times=() cpu=()
+regime=fresh
 timed() {
-    rm -f "$1"
+    [ "$regime" = fresh ] && rm -f "$1"
     local TIMEFORMAT='%3R %3U %3S' wall user system
     { time "${@:3}" 2>&4; } 4>&2 2>"$work/timed"
     read -r wall user system <"$work/timed"
     times[$2]+="$(awk -v w="$wall" 'BEGIN { print w * 1000 }') "
     cpu[$2]+="$(awk -v u="$user" -v s="$system" 'BEGIN { print (u + s) * 1000 }') "
 }
-
-cat big.lst >/dev/null # the page cache holds the listing from here on
-echo "$rounds rounds on $(nproc) cores, $(date -u +%Y-%m-%d)"
-for ((round = 1; round <= rounds; ++round)); do
-    steps=("big.fr tool run_tool" "copy copy run_copy" "copy dd run_dd" "floor floor run_floor"
-        "big.awk awk run_awk" "big.cut cut run_cut")
-    if ((round % 2 == 0)); then
-        steps=("${steps[5]}" "${steps[4]}" "${steps[3]}" "${steps[2]}" "${steps[1]}" "${steps[0]}")
-    fi
-    for step in "${steps[@]}"; do
-        read -r output name command <<<"$step"
-        timed "$output" "$name" "$command"
-    done
-done
-cmp big.fr big.awk
+regime_name() {
+    if [ "$regime" = fresh ]; then echo "into a fresh result"; else echo "over an existing result"; fi
+}
 
 # Prints min, median and max of the per-round ratios tool/$1 of the times
 # in the array named $3 (times by default), and sets $median to the
@@ -138,43 +134,76 @@ median_seconds() {
         printf "%.3f s", (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) / 1e3 }'
 }
 
-echo "median wall times: tolvane $(median_seconds tool), copy floor $(median_seconds copy)," \
-    "dd $(median_seconds dd), write floor $(median_seconds floor), $awk_name $(median_seconds awk)," \
-    "cut $(median_seconds cut)"
-echo "per-round ratios of wall times, listing of 256 MiB:"
-ratios copy "copy floor (dd bs=128k)" && copy_ratio=$median
-ratios dd "dd bs=1024" && dd_ratio=$median
-ratios floor "1 KiB write floor"
-ratios awk "$awk_name one-liner" && awk_ratio=$median
-ratios cut "cut -c9-80"
-echo "per-round ratios of CPU times (user and system):"
-ratios copy "copy floor (dd bs=128k)" cpu
-verdict "$copy_ratio" "<=" 1.0 "tolvane <= 1.0 x the copy floor (median $(printf %.2f "$copy_ratio"))"
-verdict "$dd_ratio" "<=" 0.85 "tolvane <= 0.85 x dd bs=1024 (median $(printf %.2f "$dd_ratio"))"
-awk_speedup=$(awk -v r="$awk_ratio" 'BEGIN { printf "%.1f", 1 / r }')
-verdict "$awk_speedup" ">=" 8 "tolvane >= 8 x faster than $awk_name (median $awk_speedup x)"
+cat big.lst >/dev/null # the page cache holds the listing from here on
+echo "$rounds rounds on $(nproc) cores, $(date -u +%Y-%m-%d)"
+steps=("big.fr tool run_tool" "copy copy run_copy" "copy dd run_dd" "floor floor run_floor"
+    "big.awk awk run_awk" "big.cut cut run_cut")
+for regime in fresh existing; do
+    times=() cpu=()
+    # Over an existing result, every command finds the output of its own
+    # last run: one run each first leaves it there.
+    if [ "$regime" = existing ]; then
+        for step in "${steps[@]}"; do
+            read -r output name command <<<"$step"
+            "$command"
+        done
+    fi
+    for ((round = 1; round <= rounds; ++round)); do
+        order=("${steps[@]}")
+        if ((round % 2 == 0)); then
+            order=("${steps[5]}" "${steps[4]}" "${steps[3]}" "${steps[2]}" "${steps[1]}" "${steps[0]}")
+        fi
+        for step in "${order[@]}"; do
+            read -r output name command <<<"$step"
+            timed "$output" "$name" "$command"
+        done
+    done
+    cmp big.fr big.awk
+
+    echo "$(regime_name): median wall times: tolvane $(median_seconds tool)," \
+        "copy floor $(median_seconds copy), dd $(median_seconds dd)," \
+        "write floor $(median_seconds floor), $awk_name $(median_seconds awk)," \
+        "cut $(median_seconds cut)"
+    echo "$(regime_name): per-round ratios of wall times, listing of 256 MiB:"
+    ratios copy "copy floor (dd bs=128k)" && copy_ratio=$median
+    ratios dd "dd bs=1024" && dd_ratio=$median
+    ratios floor "1 KiB write floor"
+    ratios awk "$awk_name one-liner" && awk_ratio=$median
+    ratios cut "cut -c9-80"
+    echo "$(regime_name): per-round ratios of CPU times (user and system):"
+    ratios copy "copy floor (dd bs=128k)" cpu
+    verdict "$copy_ratio" "<=" 1.0 \
+        "tolvane <= 1.0 x the copy floor (median $(printf %.2f "$copy_ratio"))"
+    verdict "$dd_ratio" "<=" 0.85 "tolvane <= 0.85 x dd bs=1024 (median $(printf %.2f "$dd_ratio"))"
+    awk_speedup=$(awk -v r="$awk_ratio" 'BEGIN { printf "%.1f", 1 / r }')
+    verdict "$awk_speedup" ">=" 8 "tolvane >= 8 x faster than $awk_name (median $awk_speedup x)"
+done
 rm -f big.* copy floor
 
 # A listing whose data ends in a 1 GiB sparse run of NUL filler: the tool
 # reads it all, and must find where the data ends about as fast as dd
-# reads it.
+# reads it: 21 pairs at least, each regime.
 ./make_listing $mib >tail.lst
 truncate -s +1G tail.lst
 "$tool" tail.x >/dev/null
 cmp tail.fr small.fr # the filler is no data
 run_tail() { "$tool" tail.x >/dev/null; }
 run_read() { dd if=tail.lst of=/dev/null bs=64k status=none; }
-times=() cpu=()
-for ((round = 1; round <= rounds; ++round)); do
-    if ((round % 2 == 0)); then
-        timed tail.fr tool run_tail && timed tail.none read run_read
-    else
-        timed tail.none read run_read && timed tail.fr tool run_tail
-    fi
+tail_rounds=$((rounds > 21 ? rounds : 21))
+for regime in fresh existing; do
+    times=() cpu=()
+    for ((round = 1; round <= tail_rounds; ++round)); do
+        if ((round % 2 == 0)); then
+            timed tail.fr tool run_tail && timed tail.none read run_read
+        else
+            timed tail.none read run_read && timed tail.fr tool run_tail
+        fi
+    done
+    echo "$(regime_name): per-round ratios of wall times, listing with a 1 GiB sparse NUL tail:"
+    ratios read "dd bs=64k reading it" && tail_ratio=$median
+    verdict "$tail_ratio" "<=" 1.5 \
+        "tolvane <= 1.5 x dd reading the NUL tail (median $(printf %.2f "$tail_ratio"))"
 done
-echo "per-round ratios of wall times, listing with a 1 GiB sparse NUL tail:"
-ratios read "dd bs=64k reading it" && tail_ratio=$median
-verdict "$tail_ratio" "<=" 2.0 "tolvane <= 2 x dd reading the NUL tail (median $(printf %.2f "$tail_ratio"))"
 rm -f tail.*
 
 # Instructions a listing line, which do not drift with the machine's load.
