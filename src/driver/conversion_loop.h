@@ -24,14 +24,14 @@ TOLVANE_BEGIN_BUILD_CODE
 template <class Scan>
 void convert_listing(Console& console, ListingConnection& listing, RecordWriter& result) {
     LineReader<Scan> lines(console, listing, result);
-    auto convert = [&result](Piece line) {
+    auto convert_and_write = [&result](Piece line) {
         if (std::optional<Piece> text = convert_line<Scan>(line)) write_record<Scan>(result, *text);
     };
     std::optional<Piece> line = lines.next_line();
     console.set_statement(number(Statement::next_read));
     while (line) {
-        convert(*line);
-        lines.lines_in_the_block(convert);
+        convert_and_write(*line);
+        lines.lines_in_the_block(convert_and_write);
         line = lines.next_line();
     }
 }
