@@ -18,12 +18,12 @@ Piece scan_variant_name(ScanVariant variant) {
 }
 
 bool can_run(ScanVariant variant, [[maybe_unused]] ProcessorFeatures features) {
-    switch (variant) {
+    // Tests, not a switch, whose cases for the variants that every processor
+    // of the kind runs would all be the same.
 #define TOLVANE_RUNS(name, build, vectors, runs, ...) \
-    case ScanVariant::name: return runs;
-        TOLVANE_SCAN_VARIANTS(TOLVANE_RUNS)
+    if (variant == ScanVariant::name) return runs;
+    TOLVANE_SCAN_VARIANTS(TOLVANE_RUNS)
 #undef TOLVANE_RUNS
-    }
     return false;
 }
 

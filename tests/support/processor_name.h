@@ -4,6 +4,7 @@
 // that it cannot run: an emulated processor names itself as it pretends to
 // be.
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -21,10 +22,11 @@ inline std::string processor_name() {
     unsigned int top = __get_cpuid_max(0x80000000, nullptr);
     if (top < 0x80000004) return "an x86-64 processor with no brand string";
     char brand[49] = {};
-    for (unsigned int leaf = 0; leaf < 3; ++leaf) {
+    for (std::size_t leaf = 0; leaf < 3; ++leaf) {
         unsigned int words[4];
-        __cpuid(0x80000002 + leaf, words[0], words[1], words[2], words[3]);
-        std::memcpy(brand + 16 * leaf, words, sizeof words);
+        __cpuid(0x80000002 + static_cast<unsigned int>(leaf), words[0], words[1], words[2],
+                words[3]);
+        std::memcpy(brand + sizeof words * leaf, words, sizeof words);
     }
     std::string name(brand);
     name.erase(0, name.find_first_not_of(' '));
