@@ -138,6 +138,7 @@ TransferResult FakePlatform::store(Handle handle, const char* bytes, std::size_t
     file_writes.push_back(FileWrite{opened.position, size});
     std::size_t room = file.capacity - std::min(file.capacity, opened.position);
     std::size_t count = std::min(room, size);
+    if (file.stores_whole_writes_only && count < size) count = 0;
     if (fault) count = std::min(count, fault->count);
     if (file.bytes.size() < opened.position + count) file.bytes.resize(opened.position + count);
     file.bytes.replace(opened.position, count, bytes, count);

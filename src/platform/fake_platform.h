@@ -32,6 +32,9 @@ public:
         bool read_only = false;                               // refuses write access
         std::size_t capacity = static_cast<std::size_t>(-1);  // a full device beyond this
         SystemError beyond_capacity = SystemError::no_room;   // what a write past it meets
+        /// As on ext2, 3 and 4: a write that does not fit whole in the room
+        /// left stores nothing at all.
+        bool stores_whole_writes_only = false;
         std::uint64_t inode = 0;
         std::uint64_t device_number = 0;  // with `inode`, the file's identity
     };

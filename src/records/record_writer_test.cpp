@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,7 @@ struct Trouble {
     std::size_t room = k_room_for_all;
     SystemError beyond_room = SystemError::no_room;
     std::size_t failing_read = 0;
+    bool whole_writes_only = false;  // the result's device stores a write whole or not at all
 };
 
 /// What write_between_reads leaves when the result's blocks go out as
@@ -88,6 +90,7 @@ FakeRunResult write_in_trouble(const std::vector<std::string>& records, ResultWr
     choose_result_writes(platform, writes);
     platform.files["ab.fr"].capacity = trouble.room;
     platform.files["ab.fr"].beyond_capacity = trouble.beyond_room;
+    platform.files["ab.fr"].stores_whole_writes_only = trouble.whole_writes_only;
     if (trouble.failing_read != 0) {
         platform.faults = {{FakePlatform::Call::read, trouble.failing_read, SystemError::other}};
     }
@@ -139,9 +142,19 @@ TEST(RecordWriter, ShortWriteKeepsThePartStored) {
 // Between two regular files the result's blocks wait and go to the system
 // together. Whatever byte a write fails at, full device or refused, the
 // file and the report are those of a result that writes each block on its
-// own. One test for each error, so that each stays well within its time
-// limit under the sanitizers.
-class GatheredWrites : public testing::TestWithParam<SystemError> {};
+// own. One test for each error, and for a device that stores no part of a
+// write that does not fit whole (ext2, 3 and 4), where a 1 KiB writer leaves
+// whole blocks, so that each stays well within its time limit under the
+// sanitizers.
+struct Beyond {
+    SystemError error;
+    bool whole_writes_only;
+    const char* name;
+};
+void PrintTo(const Beyond& beyond, std::ostream* out) {
+    *out << beyond.name;
+}
+class GatheredWrites : public testing::TestWithParam<Beyond> {};
 
 TEST_P(GatheredWrites, FailAsBlockWritesWould) {
     std::vector<std::string> records = records_of_many_blocks();
@@ -167,23 +180,28 @@ TEST_P(GatheredWrites, FailAsBlockWritesWould) {
     for (const std::vector<std::string>& tried : {records, crossing}) {
         tolvane::test::RunWithRoom run = [&](ResultWrites writes, std::size_t room,
                                              SystemError beyond_room) {
-            return write_in_trouble(tried, writes, {.room = room, .beyond_room = beyond_room});
+            return write_in_trouble(tried, writes,
+                                    {.room = room,
+                                     .beyond_room = beyond_room,
+                                     .whole_writes_only = GetParam().whole_writes_only});
         };
         ASSERT_GT(
             run(ResultWrites::block_by_block, k_room_for_all, SystemError::no_room).result.size(),
             2 * k_gather_size);
         // Every byte of the first blocks, then every byte around each block
         // boundary and a spread of bytes between them, to the end.
-        EXPECT_EQ("", tolvane::test::gathered_against_block_writes(run, GetParam(),
-                                                                   2 * k_disk_block + 1));
+        EXPECT_EQ("",
+                  tolvane::test::gathered_against_block_writes(
+                      run, GetParam().error, 2 * k_disk_block + 1, GetParam().whole_writes_only));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(RecordWriter, GatheredWrites,
-                         testing::Values(SystemError::no_room, SystemError::access_denied),
-                         [](const testing::TestParamInfo<SystemError>& info) {
-                             return info.param == SystemError::no_room ? "NoRoom" : "AccessDenied";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    RecordWriter, GatheredWrites,
+    testing::Values(Beyond{SystemError::no_room, false, "NoRoom"},
+                    Beyond{SystemError::access_denied, false, "AccessDenied"},
+                    Beyond{SystemError::no_room, true, "NoRoomForAWholeWrite"}),
+    [](const testing::TestParamInfo<Beyond>& info) { return info.param.name; });
 
 // A read of the listing that fails after any number of gathered blocks
 // leaves the file and the reports of 1 KiB writes: the blocks that a
@@ -197,8 +215,12 @@ TEST(RecordWriter, ReadFailureAfterGatheredBlocksReportsAsBlockWritesWould) {
     for (std::size_t room : {k_room_for_all, k_gather_size + 500, whole / 2}) {
         for (std::size_t failing_read = 1; failing_read <= reads; ++failing_read) {
             if (room != k_room_for_all && failing_read % 7 != 0) continue;
-            SCOPED_TRACE(testing::Message() << "read " << failing_read << " fails, room " << room);
-            Trouble trouble{.room = room, .failing_read = failing_read};
+            // On a device that stores a write whole or not at all, too.
+            bool whole_writes_only = room != k_room_for_all && failing_read % 14 == 0;
+            SCOPED_TRACE(testing::Message() << "read " << failing_read << " fails, room " << room
+                                            << (whole_writes_only ? ", whole writes only" : ""));
+            Trouble trouble{
+                .room = room, .failing_read = failing_read, .whole_writes_only = whole_writes_only};
             FakeRunResult gathered = write_in_trouble(records, ResultWrites::gathered, trouble);
             ASSERT_EQ(write_in_trouble(records, ResultWrites::block_by_block, trouble), gathered);
             ASSERT_EQ(1, gathered.status);

@@ -61,17 +61,22 @@ std::vector<std::size_t> failure_positions(std::size_t size, std::size_t every_b
 }
 
 std::string gathered_against_block_writes(const RunWithRoom& run, tolvane::SystemError beyond_room,
-                                          std::size_t every_byte_below) {
+                                          std::size_t every_byte_below, bool whole_writes_only) {
     using tolvane::ResultWrites;
     const std::string whole =
         run(ResultWrites::block_by_block, k_room_for_all, tolvane::SystemError::no_room).result;
     for (std::size_t position : failure_positions(whole.size(), every_byte_below)) {
         FakeRunResult gathered = run(ResultWrites::gathered, position, beyond_room);
         FakeRunResult block_by_block = run(ResultWrites::block_by_block, position, beyond_room);
+        // Where no part of a write that does not fit is stored, the blocks
+        // that fit whole are what 1 KiB writes leave.
+        std::size_t left = whole_writes_only && position < whole.size()
+                               ? position / tolvane::k_disk_block * tolvane::k_disk_block
+                               : position;
         std::ostringstream differs;
         if (gathered != block_by_block) {
             differs << "gathered writes left " << gathered << "; block by block " << block_by_block;
-        } else if (gathered.result != whole.substr(0, position)) {
+        } else if (gathered.result != whole.substr(0, left)) {
             differs << "the result of " << gathered.result.size()
                     << " bytes is not the whole one cut there, "
                     << escaped(std::string_view(gathered.result).substr(0, 80)) << "...";

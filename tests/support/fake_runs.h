@@ -99,11 +99,14 @@ std::vector<std::size_t> failure_positions(std::size_t size, std::size_t every_b
 /// result's room ending at each of failure_positions(whole, every_byte_below)
 /// in turn, where `whole` is the result `run` leaves with room for all, and
 /// the write beyond the room meeting `beyond_room`. "" when at every
-/// position both leave the same, the result is `whole` cut at the position,
-/// and a run that stored less than `whole` ends with status 1; else what
-/// differs at the first position where something does.
+/// position both leave the same, the result is `whole` cut at the position
+/// (at the last whole 1024-byte block before it, on a device that stores a
+/// write whole or not at all: `whole_writes_only`), and a run that stored
+/// less than `whole` ends with status 1; else what differs at the first
+/// position where something does.
 std::string gathered_against_block_writes(const RunWithRoom& run, tolvane::SystemError beyond_room,
-                                          std::size_t every_byte_below = 0);
+                                          std::size_t every_byte_below = 0,
+                                          bool whole_writes_only = false);
 
 /// Makes the run take the scanning code of `variant`, and say which code it
 /// ran (FakeRunResult::scanned), where the processor
