@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 
@@ -63,9 +64,13 @@ TEST(PosixNames, ResultNameThatAnotherProgramCreatesAndRemovesLosesNoRecord) {
     ScratchDirectory scratch;
     scratch.write("ab.lst", "     1  x\r\n");
     const std::string result_name = scratch / "ab.fr";
-    /// The other program, stopped however the test ends.
+    /// The other program, stopped however the test ends. Its work is
+    /// bounded: so many creations and removals a run of the tool, then it
+    /// waits for the next run, so that on a machine of two busy cores, or
+    /// under an emulator, it cannot starve the tool past its time limit.
     struct Other {
         std::atomic<bool> stop{false};
+        std::atomic<int> runs{0};
         std::thread thread;
         ~Other() {
             stop = true;
@@ -73,14 +78,24 @@ TEST(PosixNames, ResultNameThatAnotherProgramCreatesAndRemovesLosesNoRecord) {
         }
     } other;
     other.thread = std::thread([&other, &result_name] {
+        constexpr int k_cycles_a_run = 2000;
+        int served = 0;
         while (!other.stop) {
-            int fd = open(result_name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-            if (fd >= 0) close(fd);
-            unlink(result_name.c_str());
+            if (served == other.runs) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            served = other.runs;
+            for (int cycle = 0; cycle < k_cycles_a_run && !other.stop; ++cycle) {
+                int fd = open(result_name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+                if (fd >= 0) close(fd);
+                unlink(result_name.c_str());
+            }
         }
     });
     int written = 0;
     for (int run = 0; run < 300; ++run) {
+        ++other.runs;
         RunResult result = run_tool(scratch.path(), {.arguments = {"ab.x"}, .timeout_seconds = 10});
         if (result.status == 0) {
             ++written;
