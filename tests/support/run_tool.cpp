@@ -191,6 +191,15 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
     Command command =
         command_of(options.unprivileged ? reachable_binary() : tool_binary(), "tolvane");
     std::string memory_report = capture / "peak";
+    if (options.system_result) {
+        // seccomp_launcher RESULT PROGRAM ARGUMENT... executes PROGRAM with
+        // the argv PROGRAM ARGUMENT...
+        Command tool = command;
+        command = command_of(TOLVANE_SECCOMP_LAUNCHER, "seccomp_launcher");
+        command.argv.push_back(*options.system_result);
+        command.argv.push_back(tool.executable);
+        command.argv.insert(command.argv.end(), tool.argv.begin() + 1, tool.argv.end());
+    }
     if (options.measure_memory) {
         // peak_memory REPORT PROGRAM ARGUMENT... executes PROGRAM with the
         // argv PROGRAM ARGUMENT...

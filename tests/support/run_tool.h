@@ -91,6 +91,12 @@ struct RunOptions {
     long file_size_limit = -1;  // RLIMIT_FSIZE for the tool when >= 0
     int umask = 022;
     bool measure_memory = false;  // fill in RunResult::peak_memory_kib
+    /// POSIX only: a result of the system that the tool meets for its own
+    /// descriptors, as the seccomp launcher gives it
+    /// (tests/support/seccomp_launcher.cpp): "write-stores-nothing" or
+    /// "close-interrupted". A run whose filter cannot be installed ends with
+    /// k_setup_refused.
+    std::optional<std::string> system_result;
     /// TOLVANE_SCAN for the tool: the variant of its scanning code. The
     /// tool then says which code ran (TOLVANE_SCAN_TRACE), into
     /// RunResult::scanned.
