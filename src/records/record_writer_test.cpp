@@ -109,7 +109,9 @@ TEST(RecordWriter, FullOutputBlockWaitsForTheNextByte) {
                                             << (extra ? ", a further record" : ""));
             FakePlatform platform;
             choose_result_writes(platform, writes);
-            platform.faults = {{FakePlatform::Call::write, 1, SystemError::no_room}};
+            // A full device: a write that fails for want of room is not
+            // followed by one that finds room.
+            platform.files["ab.fr"].capacity = 0;
             std::vector<std::string> records(128, "abcdef");  // 8 bytes a record
             if (extra) records.emplace_back("z");
             Layers layers(platform);
@@ -129,7 +131,7 @@ TEST(RecordWriter, ShortWriteKeepsThePartStored) {
         SCOPED_TRACE(static_cast<int>(writes));
         FakePlatform platform;
         choose_result_writes(platform, writes);
-        platform.faults = {{FakePlatform::Call::write, 1, SystemError::no_room, 100}};
+        platform.files["ab.fr"].capacity = 100;
         Layers layers(platform);
         EXPECT_EQ(1, tolvane::test::open_and_write(layers, std::vector<std::string>(400, "x")));
         EXPECT_EQ(report("28", "6422", ": WRITE(ab.fr)"), without_reasons(platform.errors));
