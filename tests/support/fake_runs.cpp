@@ -29,10 +29,14 @@ std::ostream& operator<<(std::ostream& out, const FakeRunResult& run) {
 }
 
 FakeRunResult left_by(tolvane::FakePlatform& platform, int status) {
-    FakeRunResult run{status, platform.output, platform.errors, platform.files["ab.fr"].bytes,
-                      platform.files["ab.lst"].bytes};
-    run.scanned = take_scan_trace(run.errors);
-    return run;
+    std::string errors = platform.errors;
+    std::optional<std::string> scanned = take_scan_trace(errors);
+    return FakeRunResult{status,
+                         platform.output,
+                         errors,
+                         platform.files["ab.fr"].bytes,
+                         platform.files["ab.lst"].bytes,
+                         scanned};
 }
 
 FakeRunResult run_on_ab(tolvane::FakePlatform& platform) {
