@@ -8,8 +8,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <functional>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "support/escaping.h"
 #include "support/reports.h"
@@ -53,6 +58,172 @@ TEST(PosixNames, ConWithoutFullStopIsAFile) {
     RunResult result = run_tool(scratch.path(), {.arguments = {"con"}, .input = "     1  no\r\n"});
     EXPECT_EQ(0, result.status);
     EXPECT_EQ("x\r\n", scratch.read("con.fr"));
+}
+
+/// Another program that exchanges two names of a directory
+/// (renameat2 with RENAME_EXCHANGE) as fast as it can, so many times for each
+/// run of the tool, and then waits for the next run. The count is even, so
+/// that once it is done each name leads to its own file again; it is
+/// bounded, so that on two busy cores or under an emulator it cannot starve
+/// the tool past its time limit.
+class NameExchanger {
+public:
+    NameExchanger(std::string first, std::string second)
+        : first_(std::move(first)), second_(std::move(second)), thread_([this] { exchange(); }) {}
+    ~NameExchanger() {
+        stop_ = true;
+        thread_.join();
+    }
+    NameExchanger(const NameExchanger&) = delete;
+    NameExchanger& operator=(const NameExchanger&) = delete;
+
+    /// Whether the system exchanges the two names at all.
+    bool works() const {
+        return renameat2(AT_FDCWD, first_.c_str(), AT_FDCWD, second_.c_str(), RENAME_EXCHANGE) ==
+                   0 &&
+               renameat2(AT_FDCWD, first_.c_str(), AT_FDCWD, second_.c_str(), RENAME_EXCHANGE) == 0;
+    }
+    /// Starts the exchanges of the next run.
+    void start() { ++runs_; }
+    /// Waits until they are all done.
+    void finish() const {
+        while (done_ != runs_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+private:
+    void exchange() {
+        constexpr int k_exchanges_a_run = 2000;
+        while (!stop_) {
+            if (done_ == runs_) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            for (int exchange = 0; exchange < k_exchanges_a_run; ++exchange) {
+                renameat2(AT_FDCWD, first_.c_str(), AT_FDCWD, second_.c_str(), RENAME_EXCHANGE);
+            }
+            ++done_;
+        }
+    }
+
+    std::string first_, second_;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> runs_{0}, done_{0};
+    std::thread thread_;
+};
+
+/// A reader that holds the FIFO at `path` open and takes whatever is written
+/// into it, so that a writer's open of it never waits.
+class FifoReader {
+public:
+    explicit FifoReader(const std::string& path)
+        : fd_(open(path.c_str(), O_RDONLY | O_NONBLOCK)), thread_([this] { read_on(); }) {}
+    ~FifoReader() {
+        stop_ = true;
+        thread_.join();
+        if (fd_ >= 0) close(fd_);
+    }
+    FifoReader(const FifoReader&) = delete;
+    FifoReader& operator=(const FifoReader&) = delete;
+
+    /// What arrived since the last call.
+    std::string take() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return std::exchange(received_, std::string());
+    }
+
+private:
+    void read_on() {
+        char buffer[4096];
+        while (!stop_ && fd_ >= 0) {
+            ssize_t got = read(fd_, buffer, sizeof buffer);
+            if (got > 0) {
+                std::lock_guard<std::mutex> lock(mutex_);
+                received_.append(buffer, static_cast<std::size_t>(got));
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+    }
+
+    int fd_;
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::string received_;
+    std::thread thread_;
+};
+
+// Another program exchanges what a name leads to with another file while
+// the tool tests and opens it: the result with a link to the listing or
+// with a FIFO, the listing with a link to standard output, a pipe. Every
+// refusal is decided on what the open found, so no run changes the
+// listing, none hangs, and none says "Ok." without its records; one that
+// meets the other file reports at the open. (A FIFO that the existence test
+// saw is a result the tool waits for, as for any FIFO: here a reader holds
+// it, and takes the records where the test saw the FIFO.)
+TEST(PosixNames, NamesExchangedDuringTheOpensChangeNoListingAndLoseNoRecord) {
+    const std::string listing = "     1  one\r\n     2  two\r\n";
+    struct Case {
+        std::string name;
+        std::string exchanged;  // the name whose file is exchanged with "other"
+        std::function<void(const ScratchDirectory&)> make_other;
+        std::string statement;
+    };
+    const Case cases[] = {
+        {"the result and a link to the listing", "ab.fr",
+         [](const ScratchDirectory& s) {
+             ASSERT_EQ(0, ::link((s / "ab.lst").c_str(), (s / "other").c_str()));
+         },
+         "20"},
+        {"the result and a FIFO", "ab.fr",
+         [](const ScratchDirectory& s) { ASSERT_EQ(0, mkfifo((s / "other").c_str(), 0644)); },
+         "20"},
+        {"the listing and a link to standard output", "ab.lst",
+         [](const ScratchDirectory& s) { s.link("/dev/stdout", "other"); }, "19"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDirectory scratch;
+        scratch.write("ab.lst", listing);
+        // Names that are never exchanged keep hold of the two files.
+        ASSERT_EQ(0, ::link((scratch / "ab.lst").c_str(), (scratch / "kept.lst").c_str()));
+        scratch.write("ab.fr", "old\r\n");
+        ASSERT_EQ(0, ::link((scratch / "ab.fr").c_str(), (scratch / "kept.fr").c_str()));
+        c.make_other(scratch);
+        struct stat made {};
+        ASSERT_EQ(0, lstat((scratch / "other").c_str(), &made));
+        std::optional<FifoReader> fifo;
+        if (S_ISFIFO(made.st_mode)) fifo.emplace(scratch / "other");
+        NameExchanger other(scratch / c.exchanged, scratch / "other");
+        if (!other.works()) GTEST_SKIP() << "the system exchanges no names here";
+        int written = 0;
+        for (int run = 0; run < 100; ++run) {
+            scratch.write("kept.fr", "old\r\n");
+            if (fifo) fifo->take();
+            other.start();
+            RunResult result = run_tool(
+                scratch.path(),
+                {.arguments = {"ab.x"}, .output_to = StandardOutput::pipe, .timeout_seconds = 10});
+            other.finish();
+            ASSERT_EQ(listing, scratch.read("kept.lst")) << "run " << run;
+            if (result.status == 0) {
+                ++written;
+                ASSERT_EQ(done("ab"), result.output) << "run " << run;
+                ASSERT_EQ("", result.errors) << "run " << run;
+                // In the result, or in the FIFO that the existence test saw.
+                std::string kept = scratch.read("kept.fr");
+                if (fifo && kept == "old\r\n") kept = fifo->take();
+                ASSERT_EQ("one\r\ntwo\r\n", kept) << "run " << run;
+            } else {
+                ASSERT_EQ(1, result.status) << "run " << run << ": " << escaped(result.errors);
+                std::string report = without_reasons(result.errors);
+                std::string name = c.statement == "19" ? "ab.lst" : "ab.fr";
+                ASSERT_TRUE(report == open_report(c.statement, "6413", name) ||
+                            report == open_report(c.statement, "6415", name))
+                    << "run " << run << ": " << escaped(result.errors);
+            }
+        }
+        EXPECT_GT(written, 0);
+    }
 }
 
 // Another program that creates and removes the result's name as fast as it

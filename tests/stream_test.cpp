@@ -96,6 +96,41 @@ TEST(Streams, ListingFromAFifoOrAPipeEndsWithItsWriter) {
     }
 }
 
+// A listing FIFO that a handle of the tool's own may write into never
+// ends: standard input open for writing too (0<>ff), standard input the
+// write end of the pipe that the listing names, or a handle the tool was
+// started with (3<>ff). Each is refused at once instead of read for ever.
+TEST(Streams, AListingFifoThatTheToolItselfMayWriteIntoIsRefused) {
+    struct Case {
+        std::string name;
+        StandardInput input_from;
+        bool inherited;
+    };
+    const Case cases[] = {
+        {"standard input open for reading and writing", StandardInput::read_write_path, false},
+        {"standard input the write end of the pipe", StandardInput::pipe_write_end, false},
+        {"a handle the tool was started with", StandardInput::file, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDirectory scratch;
+        RunOptions options{.arguments = {"ab.x"}, .input_from = c.input_from, .timeout_seconds = 5};
+        if (c.input_from == StandardInput::pipe_write_end) {
+            scratch.link("/dev/stdin", "ab.lst");
+        } else {
+            ASSERT_EQ(0, mkfifo((scratch / "ff").c_str(), 0644));
+            scratch.link("ff", "ab.lst");
+            (c.inherited ? options.inherited_path : options.input_path) = scratch / "ff";
+        }
+        RunResult result = run_tool(scratch.path(), options);
+        EXPECT_EQ(escaped(k_announced_ab), escaped(result.output));
+        EXPECT_EQ(escaped(open_report("19", "6413", "ab.lst")),
+                  escaped(without_reasons(result.errors)));
+        EXPECT_EQ(1, result.status);
+        EXPECT_FALSE(scratch.exists("ab.fr"));
+    }
+}
+
 TEST(Streams, ResultFifoWaitsForItsReaderAndIsNotCut) {
     ScratchDirectory scratch;
     scratch.write("ab.lst", k_listing);

@@ -80,7 +80,7 @@ TEST(FailureReport, EachFailureNumberStatesItsOwnReason) {
     };
     const Case cases[] = {
         {Failure::invalid_open, 6412},  {Failure::name_in_use, 6413},
-        {Failure::access_denied, 6414}, {Failure::file_appeared, 6415},
+        {Failure::access_denied, 6414}, {Failure::file_changed, 6415},
         {Failure::not_found, 6416},     {Failure::no_handle, 6417},
         {Failure::write_refused, 6421}, {Failure::no_room, 6422},
         {Failure::write_failed, 6423},  {Failure::read_failed, 6500},

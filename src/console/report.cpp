@@ -12,8 +12,9 @@ Piece reason(Failure failure) {
                    "output redirected into the result";
         case Failure::access_denied:
             return "access denied: the name is a directory, or may not be opened or created";
-        case Failure::file_appeared:
-            return "a file of that name appeared while it was being created";
+        case Failure::file_changed:
+            return "the file changed while it was being opened: a file of that name appeared, "
+                   "or another took its place";
         case Failure::not_found:
             return "no such file or directory, or a link that leads to no file";
         case Failure::no_handle: return "too many open files";
@@ -44,7 +45,7 @@ Failure open_failure(SystemError error) {
     switch (error) {
         case SystemError::not_found: return Failure::not_found;
         case SystemError::access_denied: return Failure::access_denied;
-        case SystemError::already_exists: return Failure::file_appeared;
+        case SystemError::already_exists: return Failure::file_changed;
         case SystemError::no_handle: return Failure::no_handle;
         case SystemError::no_memory: return Failure::no_memory;
         default: return Failure::invalid_open;

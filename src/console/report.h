@@ -13,7 +13,7 @@ enum class Failure : int {
     invalid_open = 6412,
     name_in_use = 6413,
     access_denied = 6414,
-    file_appeared = 6415,
+    file_changed = 6415,
     not_found = 6416,
     no_handle = 6417,
     write_refused = 6421,

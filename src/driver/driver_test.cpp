@@ -155,7 +155,7 @@ TEST(Driver, InjectedFailuresGiveTheirReports) {
         {Call::open, SystemError::access_denied, open_report("19", "6414", "ab.lst"),
          Failure::access_denied},
         {Call::open, SystemError::already_exists, open_report("19", "6415", "ab.lst"),
-         Failure::file_appeared},
+         Failure::file_changed},
         {Call::open, SystemError::no_handle, open_report("19", "6417", "ab.lst"),
          Failure::no_handle},
         {Call::open, SystemError::no_memory, open_report("19", "6700", "ab.lst"),
@@ -259,7 +259,7 @@ TEST(Driver, FileAppearingBeforeItsCreationIsReported) {
     };
     EXPECT_EQ(1, run_with(platform, {"ab.x"}));
     EXPECT_EQ(open_report("20", "6415", "ab.fr"), without_reasons(platform.errors));
-    EXPECT_EQ(reasons_of({Failure::file_appeared}), reasons(platform.errors));
+    EXPECT_EQ(reasons_of({Failure::file_changed}), reasons(platform.errors));
     EXPECT_EQ("theirs", platform.files["ab.fr"].bytes);
 }
 

@@ -79,7 +79,7 @@ ConnectionHandle open_by_attempts(Console& console, Piece system_name, Piece nam
         // An existing file that is gone ends the attempts too: a further one
         // would open whatever another program has put there since, perhaps
         // for reading only, which no record could be written to.
-        if (last == SystemError::not_found && creation == Creation::existing_only) break;
+        if (last == SystemError::not_found && creation != Creation::exclusive) break;
     }
     report_failure(console, open_failure(last), Operation::open, name);
 }
@@ -111,6 +111,39 @@ void refuse_same_file(Console& console, const FileStatus& listing, const FileSta
     if (is_own_output(system, existing) ||
         (fifo && same_file(system.status(system.standard_input()), existing))) {
         report_failure(console, Failure::name_in_use, Operation::open, name);
+    }
+}
+
+Creation creation_for(const FileStatus& existing) {
+    if (!existing.exists) return Creation::exclusive;
+    return existing.kind == FileKind::fifo ? Creation::existing_fifo : Creation::existing_only;
+}
+
+FileStatus opened_status(Platform& platform, Handle handle, Piece name) {
+    FileStatus opened = platform.status(handle);
+    if (opened.device == 0 && opened.inode == 0) return platform.status(name);
+    return opened;
+}
+
+void refuse_own_pipe_writer(Console& console, const FileStatus& opened, Handle handle, Piece name) {
+    // Decided again on what was opened, which another program may have put
+    // in the name's place since the existence test. A writer of the tool's
+    // own keeps a FIFO from ever ending: standard input that may write into
+    // it (0<>ff) as much as standard output.
+    if (opened.kind != FileKind::fifo) return;
+    Platform& platform = console.platform();
+    if (is_own_output(platform, opened) || platform.held_for_writing(handle)) {
+        report_failure(console, Failure::name_in_use, Operation::open, name);
+    }
+}
+
+void refuse_changed(Console& console, const FileStatus& tested, const FileStatus& opened,
+                    Piece name) {
+    // The refusals were decided on the file the existence test found; any
+    // other would be written, cut or read unchecked.
+    bool identified = tested.inode != 0 && opened.inode != 0;
+    if (opened.kind != tested.kind || (identified && !same_file(tested, opened))) {
+        report_failure(console, Failure::file_changed, Operation::open, name);
     }
 }
 

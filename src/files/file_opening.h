@@ -51,4 +51,24 @@ void refuse_same_file(Console& console, const FileStatus& listing, const FileSta
 /// standard output or error writes into.
 void refuse_own_output_pipe(Console& console, const FileStatus& existing, Piece name);
 
+/// How the open of a file that the existence test found as `existing`
+/// creates it, or waits for it: only a FIFO it saw is waited for.
+Creation creation_for(const FileStatus& existing);
+
+/// The status of the open `handle` of `name`: of the name, for a device
+/// that the system knows only by its name (a Windows serial port, say).
+FileStatus opened_status(Platform& platform, Handle handle, Piece name);
+
+/// Refuses a listing that `opened` (the status of its open `handle`) shows
+/// to be a pipe or FIFO that a handle of the tool's own writes into: its
+/// standard output or error, standard input opened for writing too, or a
+/// handle it was started with.
+void refuse_own_pipe_writer(Console& console, const FileStatus& opened, Handle handle, Piece name);
+
+/// Refuses a file whose open found another file, or another kind of file,
+/// than the existence test (`tested`): another program changed the name in
+/// between.
+void refuse_changed(Console& console, const FileStatus& tested, const FileStatus& opened,
+                    Piece name);
+
 }  // namespace tolvane

@@ -27,12 +27,11 @@ void Files::open_listing(Piece stem, Piece suffix) {
     FileStatus identity;
     switch (opening.target) {
         case Target::disk: {
-            Creation creation = existing.exists ? Creation::existing_only : Creation::exclusive;
-            handle = open_by_attempts(console_, name, name, creation, k_attempts);
-            identity = platform().status(handle.get());
-            // A device that the system knows only by its name (a Windows
-            // serial port, say) has no identity but the name's.
-            if (identity.device == 0 && identity.inode == 0) identity = platform().status(name);
+            handle = open_by_attempts(console_, name, name, creation_for(existing), k_attempts);
+            identity = opened_status(platform(), handle.get(), name);
+            // What the open found decides, before anything is read.
+            refuse_own_pipe_writer(console_, identity, handle.get(), name);
+            if (existing.exists) refuse_changed(console_, existing, identity, name);
             if (identity.kind == FileKind::regular) source = ListingSource::regular_file;
             break;
         }
@@ -84,10 +83,18 @@ void Files::open_result(Piece stem, Piece suffix) {
     switch (opening.target) {
         case Target::disk: {
             if (existing.exists) refuse_same_file(console_, listing.identity(), existing, name);
-            Creation creation = existing.exists ? Creation::existing_only : Creation::exclusive;
+            Creation creation = creation_for(existing);
             handle = open_by_attempts(console_, name, name, creation, result_attempts(existing));
-            // A file the open created is empty already, and is not cut.
-            if (creation == Creation::exclusive) state = OutputState::writing;
+            if (creation == Creation::exclusive) {
+                // A file the open created is empty already, and is not cut.
+                state = OutputState::writing;
+            } else {
+                // What the open found decides, before anything is cut or
+                // written.
+                FileStatus opened = opened_status(platform(), handle.get(), name);
+                refuse_same_file(console_, listing.identity(), opened, name);
+                refuse_changed(console_, existing, opened, name);
+            }
             break;
         }
         case Target::null_device:

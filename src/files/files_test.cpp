@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/report.h"
@@ -185,6 +187,113 @@ TEST(Files, AListingThatIsAnOutputPipeOfTheToolIsRefused) {
     }
 }
 
+// A listing that is a FIFO which a handle of the tool's own may write into
+// would never end: standard input opened for writing too (0<>ff), or a
+// handle the tool was started with (3<>ff). It is refused once the open has
+// shown what the name leads to. Only a FIFO that the existence test saw is
+// waited for at its open; any other file's open returns at once.
+TEST(Files, AListingFifoThatAHandleOfTheToolWritesIntoIsRefused) {
+    struct Case {
+        std::string name;
+        FileKind kind;
+        StandardStream stream;
+        bool held_for_writing;
+        Creation creation;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"standard input, open for writing too", FileKind::fifo, StandardStream::input, true,
+         Creation::existing_fifo, true},
+        {"a handle the tool was started with", FileKind::fifo, StandardStream::none, true,
+         Creation::existing_fifo, true},
+        {"standard input, for reading only", FileKind::fifo, StandardStream::input, false,
+         Creation::existing_fifo, false},
+        {"a regular file written by a handle of the tool's", FileKind::regular,
+         StandardStream::none, true, Creation::existing_only, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePlatform platform;
+        platform.files["ab.lst"] = {.bytes = "     1  x\r\n", .kind = c.kind};
+        make_stream_the_file(platform, c.stream, "ab.lst");
+        if (c.held_for_writing) platform.held_for_writing_files = {"ab.lst"};
+        Layers layers(platform);
+        EXPECT_EQ(c.refused ? 1 : k_not_ended, open_files(layers));
+        EXPECT_EQ(c.refused ? open_report("19", "6413", "ab.lst") : "",
+                  without_reasons(platform.errors));
+        ASSERT_FALSE(platform.opened_creations.empty());
+        EXPECT_EQ(c.creation, platform.opened_creations.front());
+        EXPECT_EQ(c.refused ? 0u : 1u, platform.files.count("ab.fr"));
+    }
+}
+
+// Another program may change what a name leads to between the existence
+// test and the open. Every refusal is decided again on what the open
+// found: the listing, or one of the tool's own streams, is refused as it
+// would have been (F6413); any other file, or another kind of file, than
+// the test found is refused as changed (F6415). Nothing is cut, written or
+// read, and no file the test did not see as a FIFO is waited for.
+TEST(Files, WhatTheOpenFindsDecidesEveryRefusal) {
+    const std::string listing = "     1  x\r\n";
+    struct Case {
+        std::string name;
+        std::string changed;                                    // the name whose file changes
+        std::function<FakePlatform::File(FakePlatform&)> file;  // what then stands there
+        std::string report;
+    };
+    auto the_listing = [](FakePlatform& p) { return p.files["ab.lst"]; };
+    auto standard_output = [](FakePlatform& p) { return p.files["out"]; };
+    auto a_fifo = [](FakePlatform&) { return FakePlatform::File{.kind = FileKind::fifo}; };
+    auto another_file = [](FakePlatform&) {
+        return FakePlatform::File{.bytes = "     1  theirs\r\n"};
+    };
+    const Case cases[] = {
+        {"the result becomes the listing", "ab.fr", the_listing,
+         open_report("20", "6413", "ab.fr")},
+        {"the result becomes standard output", "ab.fr", standard_output,
+         open_report("20", "6413", "ab.fr")},
+        {"the result becomes a FIFO", "ab.fr", a_fifo, open_report("20", "6415", "ab.fr")},
+        {"the result becomes another file", "ab.fr", another_file,
+         open_report("20", "6415", "ab.fr")},
+        {"the listing becomes a FIFO that standard output writes into", "ab.lst",
+         [](FakePlatform& p) {
+             p.files["out"].kind = FileKind::fifo;
+             return p.files["out"];
+         },
+         open_report("19", "6413", "ab.lst")},
+        {"the listing becomes a FIFO", "ab.lst", a_fifo, open_report("19", "6415", "ab.lst")},
+        {"the listing becomes another file", "ab.lst", another_file,
+         open_report("19", "6415", "ab.lst")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePlatform platform;
+        platform.files["ab.lst"] = {.bytes = listing, .inode = 5, .device_number = 7};
+        platform.files["ab.fr"] = {.bytes = "old\r\n", .inode = 6, .device_number = 7};
+        platform.files["out"] = {.inode = 9, .device_number = 7};
+        platform.output_file = "out";
+        bool changed = false;
+        platform.before_open = [&](std::string_view name) {
+            if (changed || name != c.changed) return;
+            changed = true;
+            platform.files[c.changed] = c.file(platform);
+        };
+        Layers layers(platform);
+        EXPECT_EQ(1, open_and_write(layers, {"x"}));
+        EXPECT_TRUE(changed);
+        EXPECT_EQ(c.report, without_reasons(platform.errors));
+        // Whatever stands at each name now, the run wrote nothing to it.
+        EXPECT_EQ(c.changed == "ab.lst" ? c.file(platform).bytes : listing,
+                  platform.files["ab.lst"].bytes);
+        EXPECT_EQ(c.changed == "ab.fr" ? c.file(platform).bytes : "old\r\n",
+                  platform.files["ab.fr"].bytes);
+        EXPECT_TRUE(platform.file_writes.empty());
+        for (Creation creation : platform.opened_creations) {
+            EXPECT_NE(Creation::existing_fifo, creation);
+        }
+    }
+}
+
 // Another program that creates and removes the result's name while the
 // tool creates it: each attempt that may create the result asks for write
 // access, so the tool never makes a file it cannot write its records to.
@@ -229,9 +338,9 @@ TEST(Files, AResultNameThatComesAndGoesIsNeverCreatedReadOnly) {
         Layers layers(platform);
         EXPECT_EQ(c.status, open_and_write(layers, {"x"}));
         EXPECT_EQ(c.errors, without_reasons(platform.errors));
-        EXPECT_EQ(reasons_of(c.status == 0 ? std::vector<Failure>{}
-                                           : std::vector{Failure::file_appeared}),
-                  reasons(platform.errors));
+        EXPECT_EQ(
+            reasons_of(c.status == 0 ? std::vector<Failure>{} : std::vector{Failure::file_changed}),
+            reasons(platform.errors));
         EXPECT_EQ(c.accesses, platform.opened_accesses);
         EXPECT_EQ(c.status == 0 ? "x\r\n" : "theirs", platform.files["ab.fr"].bytes);
     }

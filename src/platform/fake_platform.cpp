@@ -55,7 +55,9 @@ FileStatus FakePlatform::status(Handle handle) {
 OpenResult FakePlatform::open(std::string_view name, Access access, Creation creation) {
     opened_names.emplace_back(name);
     opened_accesses.push_back(access);
+    opened_creations.push_back(creation);
     if (const Fault* fault = fault_for(Call::open)) return OpenResult{Handle{}, fault->error};
+    if (creation != Creation::exclusive && before_open) before_open(name);
     if (creation == Creation::exclusive) {
         if (before_creation) before_creation(name);
         if (files.count(name) != 0) return OpenResult{Handle{}, SystemError::already_exists};
@@ -145,6 +147,12 @@ TransferResult FakePlatform::store(Handle handle, const char* bytes, std::size_t
     opened.position += count;
     if (fault) return TransferResult{count, fault->error};
     return TransferResult{count, count < size ? file.beyond_capacity : SystemError::none};
+}
+
+bool FakePlatform::held_for_writing(Handle handle) {
+    const std::string& name = open_file(handle).name;
+    return std::find(held_for_writing_files.begin(), held_for_writing_files.end(), name) !=
+           held_for_writing_files.end();
 }
 
 bool FakePlatform::is_terminal(Handle handle) {

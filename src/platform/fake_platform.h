@@ -73,6 +73,15 @@ public:
     std::size_t failing_allocation = 0;
     /// Runs just before an exclusive creation, to let a file appear.
     std::function<void(std::string_view name)> before_creation;
+    /// Runs just before the open of an existing file, to let another file
+    /// take the name's place after the existence test.
+    std::function<void(std::string_view name)> before_open;
+    /// The files of the map that a handle of the tool's own may write into
+    /// (held_for_writing): standard input opened for writing too, or a
+    /// handle it was started with.
+    std::vector<std::string> held_for_writing_files;
+    /// The creation each open was asked for, in order.
+    std::vector<Creation> opened_creations;
     /// How many bytes the next read of a file may deliver at most, given
     /// what was asked for; lets a test cut the data at any boundary.
     std::function<std::size_t(std::size_t asked)> read_limit;
@@ -115,6 +124,7 @@ public:
     SystemError cut_at_position(Handle handle) override;
     SystemError close(Handle handle) override;
     bool is_terminal(Handle handle) override;
+    bool held_for_writing(Handle handle) override;
     std::optional<std::string_view> environment(const char* name) override;
     void* allocate(std::size_t size) override;
     void release(void* memory) override;

@@ -30,7 +30,10 @@ struct Handle {
 
 enum class Access { read_write, read_only, write_only };
 
-enum class Creation { existing_only, exclusive };
+/// How an open finds its file: one that exists, which it never waits for;
+/// one that the existence test saw as a FIFO, whose open may wait for the
+/// other end, as a FIFO's does; or a new file that it creates.
+enum class Creation { existing_only, existing_fifo, exclusive };
 
 /// The kinds of file the tool treats differently.
 enum class FileKind { regular, directory, fifo, other };
@@ -84,7 +87,10 @@ public:
     /// streams' numbers, or fails with `no_handle` (removing again a file it
     /// created) when it can have none; never opens a directory; `exclusive`
     /// creates a new file with permission bits 0644 (less the umask) or
-    /// fails, and never creates one through a symbolic link.
+    /// fails, and never creates one through a symbolic link. Only
+    /// `existing_fifo` waits for a FIFO's other end: any other open of a FIFO
+    /// that took the name's place returns at once, and the handle says what
+    /// it opened.
     virtual OpenResult open(std::string_view name, Access access, Creation creation) = 0;
 
     /// Reads up to `size` bytes, waiting for a handle in non-blocking mode;
@@ -112,6 +118,12 @@ public:
 
     /// True when the handle is a terminal.
     virtual bool is_terminal(Handle handle) = 0;
+
+    /// Whether another handle of the process, standard input or one it was
+    /// started with among them, may write into the file that `handle` reads:
+    /// as a writer of a FIFO, it keeps the FIFO from ever ending. False
+    /// where the system does not let the process see its handles.
+    virtual bool held_for_writing(Handle handle) = 0;
 
     /// The value of the environment variable `name`, if it is set. The
     /// process's own environment serves every system: the variables the tool

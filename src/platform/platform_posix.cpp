@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -101,6 +102,7 @@ public:
     SystemError cut_at_position(Handle handle) override;
     SystemError close(Handle handle) override;
     bool is_terminal(Handle handle) override;
+    bool held_for_writing(Handle handle) override;
     void* allocate(std::size_t size) override;
     void release(void* memory) override;
     [[noreturn]] void exit(int status) override;
@@ -148,6 +150,10 @@ OpenResult PosixPlatform::open(std::string_view name, Access access, Creation cr
     std::string path(name);
     int flags = open_flags(access) | O_CLOEXEC;
     if (creation == Creation::exclusive) flags |= O_CREAT | O_EXCL;
+    // A FIFO that took the name's place since the existence test must not
+    // keep the open waiting for a writer or a reader that never comes.
+    bool without_waiting = creation == Creation::existing_only;
+    if (without_waiting) flags |= O_NONBLOCK;
     int opened;
     do {
         opened = ::open(path.c_str(), flags, 0644);
@@ -165,6 +171,8 @@ OpenResult PosixPlatform::open(std::string_view name, Access access, Creation cr
         ::close(opened);
         return OpenResult{Handle{}, SystemError::access_denied};
     }
+    // What was opened is then read and written as the handle of any open is.
+    if (without_waiting) ::fcntl(opened, F_SETFL, ::fcntl(opened, F_GETFL) & ~O_NONBLOCK);
     return above_standard_streams(opened, path, creation);
 }
 
@@ -216,6 +224,31 @@ SystemError PosixPlatform::close(Handle handle) {
 
 bool PosixPlatform::is_terminal(Handle handle) {
     return ::isatty(fd(handle)) == 1;
+}
+
+bool PosixPlatform::held_for_writing(Handle handle) {
+    struct stat file {};
+    if (::fstat(fd(handle), &file) != 0) return false;
+    // Linux lists the process's descriptors here.
+    DIR* descriptors = ::opendir("/proc/self/fd");
+    if (descriptors == nullptr) return false;
+    bool held = false;
+    while (const dirent* entry = ::readdir(descriptors)) {
+        char* end = nullptr;
+        long number = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0') continue;
+        int other = static_cast<int>(number);
+        if (other == fd(handle) || other == ::dirfd(descriptors)) continue;
+        struct stat info {};
+        if (::fstat(other, &info) != 0 || info.st_dev != file.st_dev ||
+            info.st_ino != file.st_ino) {
+            continue;
+        }
+        int flags = ::fcntl(other, F_GETFL);
+        if (flags >= 0 && (flags & O_ACCMODE) != O_RDONLY) held = true;
+    }
+    ::closedir(descriptors);
+    return held;
 }
 
 void* PosixPlatform::allocate(std::size_t size) {

@@ -151,6 +151,9 @@ public:
     SystemError cut_at_position(Handle handle) override;
     SystemError close(Handle handle) override;
     bool is_terminal(Handle handle) override;
+    /// Windows has no FIFO that a handle of the tool's could keep open: its
+    /// named pipes are no files of a directory.
+    bool held_for_writing(Handle) override { return false; }
     void* allocate(std::size_t size) override { return std::malloc(size); }
     void release(void* memory) override { std::free(memory); }
     [[noreturn]] void exit(int status) override;

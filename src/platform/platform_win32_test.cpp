@@ -21,7 +21,7 @@ namespace {
 TEST(Win32Errors, EachErrorGivesItsFailureInEachOperation) {
     constexpr Failure k_6412 = Failure::invalid_open;
     constexpr Failure k_6414 = Failure::access_denied;
-    constexpr Failure k_6415 = Failure::file_appeared;
+    constexpr Failure k_6415 = Failure::file_changed;
     constexpr Failure k_6416 = Failure::not_found;
     constexpr Failure k_6417 = Failure::no_handle;
     constexpr Failure k_6421 = Failure::write_refused;

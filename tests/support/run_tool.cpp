@@ -63,6 +63,7 @@ void remove_tree(const std::string& path) {
 void redirect(const std::string& path, int flags, int target) {
     int fd = open(path.c_str(), flags, 0600);
     if (fd < 0) _exit(126);
+    if (fd == target) return;
     dup2(fd, target);
     close(fd);
 }
@@ -224,13 +225,18 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
     if (options.input_from == StandardInput::nonblocking_pipe) {
         fcntl(input_pipe[0], F_SETFL, O_NONBLOCK);
     }
+    int held_pipe[2] = {-1, -1};  // for StandardInput::pipe_write_end
+    if (options.input_from == StandardInput::pipe_write_end && pipe(held_pipe) != 0) {
+        throw std::runtime_error("pipe failed");
+    }
     int errors_pipe[2] = {-1, -1};
     if (options.errors_to == StandardError::pipe && pipe(errors_pipe) != 0) {
         throw std::runtime_error("pipe failed");
     }
     int output_pipe[2] = {-1, -1};
     if (options.output_to == StandardOutput::closed_pipe ||
-        options.output_to == StandardOutput::nonblocking_pipe) {
+        options.output_to == StandardOutput::nonblocking_pipe ||
+        options.output_to == StandardOutput::pipe) {
         if (pipe(output_pipe) != 0) throw std::runtime_error("pipe failed");
     }
     if (options.output_to == StandardOutput::closed_pipe) {
@@ -259,6 +265,10 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
             dup2(input_pipe[0], 0);
         } else if (options.input_from == StandardInput::closed) {
             close(0);
+        } else if (options.input_from == StandardInput::read_write_path) {
+            redirect(options.input_path, O_RDWR, 0);
+        } else if (options.input_from == StandardInput::pipe_write_end) {
+            dup2(held_pipe[1], 0);
         } else {
             redirect(input_path, O_RDONLY, 0);
         }
@@ -271,7 +281,8 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
                 redirect(output_path, O_WRONLY | O_APPEND, 1);
                 break;
             case StandardOutput::closed_pipe:
-            case StandardOutput::nonblocking_pipe: dup2(output_pipe[1], 1); break;
+            case StandardOutput::nonblocking_pipe:
+            case StandardOutput::pipe: dup2(output_pipe[1], 1); break;
             case StandardOutput::closed: close(1); break;
             case StandardOutput::read_only: redirect(output_path, O_RDONLY, 1); break;
         }
@@ -292,6 +303,7 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
         // The tool gets the three standard streams and nothing else, whatever
         // the test runner left open.
         for (int fd = 3; fd < 1024; ++fd) close(fd);
+        if (!options.inherited_path.empty()) redirect(options.inherited_path, O_RDWR, 3);
         if (chdir(directory.c_str()) != 0) _exit(126);
         if (options.unprivileged && geteuid() == 0) {
             if (setgroups(0, nullptr) != 0 || setgid(k_nobody) != 0 || setuid(k_nobody) != 0)
@@ -319,6 +331,7 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
     // Set from both sides, so that the group exists before either goes on.
     setpgid(child, child);
     close(setup_pipe[1]);
+    if (held_pipe[1] >= 0) close(held_pipe[1]);
     if (output_pipe[1] >= 0) close(output_pipe[1]);
     if (errors_pipe[1] >= 0) close(errors_pipe[1]);
     std::thread feeder;
@@ -337,8 +350,9 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
     std::string piped_output;
     std::thread drainer;
     if (output_pipe[0] >= 0) {
-        drainer = std::thread([&piped_output, fd = output_pipe[0]] {
-            std::this_thread::sleep_for(k_pause);
+        bool pause = options.output_to == StandardOutput::nonblocking_pipe;
+        drainer = std::thread([&piped_output, fd = output_pipe[0], pause] {
+            if (pause) std::this_thread::sleep_for(k_pause);
             piped_output = read_all(fd);
             close(fd);
         });
@@ -360,7 +374,8 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
     if (drainer.joinable()) drainer.join();
     if (errors_drainer.joinable()) errors_drainer.join();
     if (options.measure_memory) result.peak_memory_kib = std::atol(capture.read("peak").c_str());
-    if (options.output_to == StandardOutput::nonblocking_pipe) {
+    if (options.output_to == StandardOutput::nonblocking_pipe ||
+        options.output_to == StandardOutput::pipe) {
         result.output = piped_output;
     } else if (options.output_to == StandardOutput::captured) {
         result.output = capture.read("stdout");
@@ -371,6 +386,7 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
         result.errors = capture.read("stderr");
     }
     if (options.scan_variant) result.scanned = take_scan_trace(result.errors);
+    if (held_pipe[0] >= 0) close(held_pipe[0]);
     return result;
 }
 

@@ -49,6 +49,12 @@ enum class StandardInput {
     nonblocking_pipe,
     socket,  // POSIX only: a socket that RunOptions::input is written into
     closed,  // the tool starts without standard input
+    /// POSIX only: the file at RunOptions::input_path, open for reading and
+    /// writing (0<>path).
+    read_write_path,
+    /// POSIX only: the write end of a pipe whose read end the runner holds
+    /// until the tool ends.
+    pipe_write_end,
 };
 
 /// Where the tool's standard output goes.
@@ -63,6 +69,7 @@ enum class StandardOutput {
     /// A pipe in non-blocking mode, read into RunResult::output only after
     /// a pause, so that the tool meets a stream that takes no more.
     nonblocking_pipe,
+    pipe,  // POSIX only: a pipe, read into RunResult::output as it comes
 };
 
 /// POSIX only, but for `captured` and `closed`: where the tool's standard error goes.
@@ -82,6 +89,10 @@ struct RunOptions {
     std::optional<std::string> command_line;
     std::optional<std::string> input;  // standard input's bytes
     StandardInput input_from = StandardInput::file;
+    std::string input_path;  // for StandardInput::read_write_path
+    /// POSIX only: a file the tool starts with as handle 3, open for
+    /// reading and writing (3<>path); none when empty.
+    std::string inherited_path;
     StandardOutput output_to = StandardOutput::captured;
     std::string output_path;  // for StandardOutput::to_path and appended_to_path
     StandardError errors_to = StandardError::captured;
