@@ -3,6 +3,7 @@
 // stores nothing without an error, and a close that is interrupted.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,17 @@ RunResult run_meeting(const ScratchDirectory& scratch, const std::string& system
     return run_tool(scratch.path(), {.arguments = {"ab.x"}, .system_result = system_result});
 }
 
+/// Why the filter cannot give the tool those results here, if it cannot:
+/// under an emulator, and in a build whose tool loads the sanitizers'
+/// runtimes, which write and close descriptors of their own (to test
+/// memory, say) and would meet the results meant for the tool.
+std::optional<std::string> why_no_filter_serves() {
+    // qemu-user does not install a guest's seccomp filter.
+    if (under_emulator()) return "an emulator installs no seccomp filter";
+    if (!TOLVANE_STATIC_BINARY) return "the sanitizers' runtimes would meet the filter's results";
+    return std::nullopt;
+}
+
 std::string lines(int count) {
     std::string listing;
     for (int line = 0; line < count; ++line) listing += "     1  0123456789\r\n";
@@ -29,8 +41,7 @@ std::string lines(int count) {
 // the records that wait for the close, and those written while the
 // listing is read.
 TEST(SystemResults, AWriteThatStoresNothingHasNoRoom) {
-    // qemu-user does not install a guest's seccomp filter.
-    if (under_emulator()) GTEST_SKIP() << "an emulator installs no seccomp filter of the tool's";
+    if (auto why = why_no_filter_serves()) GTEST_SKIP() << *why;
     struct Case {
         std::string name;
         int lines;
@@ -58,7 +69,7 @@ TEST(SystemResults, AWriteThatStoresNothingHasNoRoom) {
 // A close that EINTR interrupts has closed the descriptor all the same
 // (Linux frees it first): nothing is lost, and the run ends "Ok.".
 TEST(SystemResults, AnInterruptedCloseLosesNothing) {
-    if (under_emulator()) GTEST_SKIP() << "an emulator installs no seccomp filter of the tool's";
+    if (auto why = why_no_filter_serves()) GTEST_SKIP() << *why;
     ScratchDirectory scratch;
     scratch.write("ab.lst", lines(3));
     RunResult result = run_meeting(scratch, "close-interrupted");

@@ -197,19 +197,19 @@ TEST(Files, AListingFifoThatAHandleOfTheToolWritesIntoIsRefused) {
         std::string name;
         FileKind kind;
         StandardStream stream;
-        bool held_for_writing;
         Creation creation;
+        bool held_for_writing;
         bool refused;
     };
     const Case cases[] = {
-        {"standard input, open for writing too", FileKind::fifo, StandardStream::input, true,
-         Creation::existing_fifo, true},
-        {"a handle the tool was started with", FileKind::fifo, StandardStream::none, true,
-         Creation::existing_fifo, true},
-        {"standard input, for reading only", FileKind::fifo, StandardStream::input, false,
-         Creation::existing_fifo, false},
+        {"standard input, open for writing too", FileKind::fifo, StandardStream::input,
+         Creation::existing_fifo, true, true},
+        {"a handle the tool was started with", FileKind::fifo, StandardStream::none,
+         Creation::existing_fifo, true, true},
+        {"standard input, for reading only", FileKind::fifo, StandardStream::input,
+         Creation::existing_fifo, false, false},
         {"a regular file written by a handle of the tool's", FileKind::regular,
-         StandardStream::none, true, Creation::existing_only, false},
+         StandardStream::none, Creation::existing_only, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -71,7 +71,9 @@ void check_supported(const RunOptions& options) {
         (options.input_from != StandardInput::file &&
          options.input_from != StandardInput::closed) ||
         options.output_to == StandardOutput::nonblocking_pipe ||
+        options.output_to == StandardOutput::pipe ||
         options.output_to == StandardOutput::appended_to_path || options.without_device_files ||
+        !options.inherited_path.empty() || options.system_result ||
         (options.errors_to != StandardError::captured &&
          options.errors_to != StandardError::closed) ||
         !options.fresh_file_system.empty()) {
@@ -163,7 +165,8 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
             output = inherited.add(writer);
             break;
         }
-        case StandardOutput::closed: break;
+        case StandardOutput::closed:
+        case StandardOutput::pipe: break;  // refused by check_supported
         case StandardOutput::read_only:
             capture.write("stdout", "");
             output = inherited.add(open_stream(output_path, GENERIC_READ, OPEN_EXISTING));
