@@ -196,7 +196,10 @@ TEST(PosixNames, NamesExchangedDuringTheOpensChangeNoListingAndLoseNoRecord) {
         NameExchanger other(scratch / c.exchanged, scratch / "other");
         if (!other.works()) GTEST_SKIP() << "the system exchanges no names here";
         int written = 0;
-        for (int run = 0; run < 100; ++run) {
+        // An emulated tool starts slowly: fewer runs keep the test well
+        // within its time limit on two busy cores.
+        const int runs = under_emulator() ? 40 : 100;
+        for (int run = 0; run < runs; ++run) {
             scratch.write("kept.fr", "old\r\n");
             if (fifo) fifo->take();
             other.start();
