@@ -127,12 +127,11 @@ FileStatus opened_status(Platform& platform, Handle handle, Piece name) {
 
 void refuse_own_pipe_writer(Console& console, const FileStatus& opened, Handle handle, Piece name) {
     // Decided again on what was opened, which another program may have put
-    // in the name's place since the existence test. A writer of the tool's
+    // in the name's place since the existence test. Any writer of the tool's
     // own keeps a FIFO from ever ending: standard input that may write into
     // it (0<>ff) as much as standard output.
-    if (opened.kind != FileKind::fifo) return;
-    Platform& platform = console.platform();
-    if (is_own_output(platform, opened) || platform.held_for_writing(handle)) {
+    refuse_own_output_pipe(console, opened, name);
+    if (opened.kind == FileKind::fifo && console.platform().held_for_writing(handle)) {
         report_failure(console, Failure::name_in_use, Operation::open, name);
     }
 }
