@@ -48,10 +48,8 @@ inline std::optional<Piece> convert_line(Piece line) {
     std::size_t size = line.size();
     auto first = Scan::load(bytes);
     auto second = Scan::load(bytes + 32);
-    std::uint64_t crs = Scan::equal_bits(first, k_carriage_return) |
-                        std::uint64_t{Scan::equal_bits(second, k_carriage_return)} << 32;
-    std::uint64_t blanks =
-        Scan::equal_bits(first, k_blank) | std::uint64_t{Scan::equal_bits(second, k_blank)} << 32;
+    std::uint64_t crs = window_bits<Scan>(first, second, k_carriage_return);
+    std::uint64_t blanks = window_bits<Scan>(first, second, k_blank);
     std::uint64_t marks = text_marks(crs, blanks, low_bits<std::uint64_t>(size));
 
     // Only columns 1, 2, 6, 7 and 8 decide, and of them only column 6, where

@@ -2,10 +2,11 @@
 
 // The scanning code of the tool, written once over a vector type of
 // scan_vectors.h (`Scan`) and built for each variant (scan_build.h):
-// finding the LFs of a span, and where a closing run of end filler begins. The spans they search
-// lie in padded storage: loads may reach up to k_padding_before bytes before a span and
-// k_padding_after bytes past its end, and whatever those bytes hold is masked off, so no load needs
-// a byte-by-byte tail.
+// finding the LFs of a span, and where a closing run of end filler begins.
+// The spans they search lie in padded storage: loads may reach up to
+// k_padding_before bytes before a span and k_padding_after bytes past its
+// end, and whatever those bytes hold is masked off, so no load needs a
+// byte-by-byte tail.
 
 #include <bit>
 #include <cstddef>
@@ -18,12 +19,17 @@
 
 TOLVANE_BEGIN_BUILD_CODE
 
+/// The bytes equal to `c` among the 64 of two chunks, bit i for byte i.
+template <class Scan>
+inline std::uint64_t window_bits(const typename Scan::Chunk& first,
+                                 const typename Scan::Chunk& second, char c) {
+    return Scan::equal_bits(first, c) | std::uint64_t{Scan::equal_bits(second, c)} << 32;
+}
+
 /// The LFs of the 64 bytes at `bytes`, bit i for byte i.
 template <class Scan>
 inline std::uint64_t line_feed_bits(const char* bytes) {
-    auto low = Scan::equal_bits(Scan::load(bytes), k_line_feed);
-    auto high = Scan::equal_bits(Scan::load(bytes + 32), k_line_feed);
-    return std::uint64_t{low} | std::uint64_t{high} << 32;
+    return window_bits<Scan>(Scan::load(bytes), Scan::load(bytes + 32), k_line_feed);
 }
 
 /// Finds the LFs of a padded span in order, 64 bytes at a time, and hands
@@ -85,15 +91,12 @@ inline LineEnd find_line_end(const char* begin, const char* end) {
     for (const char* window = begin; window < end; window += 64) {
         auto first = Scan::load(window);
         auto second = Scan::load(window + 32);
-        std::uint64_t nuls =
-            Scan::equal_bits(first, k_nul) | std::uint64_t{Scan::equal_bits(second, k_nul)} << 32;
+        std::uint64_t nuls = window_bits<Scan>(first, second, k_nul);
         // Padding read as NUL hides nothing either.
         if (nuls == ~std::uint64_t{0}) continue;
         auto left = static_cast<std::size_t>(end - window);
-        std::uint64_t line_feeds = Scan::equal_bits(first, k_line_feed) |
-                                   std::uint64_t{Scan::equal_bits(second, k_line_feed)} << 32;
-        std::uint64_t ctrl_zs = Scan::equal_bits(first, k_ctrl_z) |
-                                std::uint64_t{Scan::equal_bits(second, k_ctrl_z)} << 32;
+        std::uint64_t line_feeds = window_bits<Scan>(first, second, k_line_feed);
+        std::uint64_t ctrl_zs = window_bits<Scan>(first, second, k_ctrl_z);
         // The bytes past the span are padding.
         std::uint64_t within = left < 64 ? (std::uint64_t{1} << left) - 1 : ~std::uint64_t{0};
         std::uint64_t data = ~(nuls | ctrl_zs) & within;
