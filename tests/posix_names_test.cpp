@@ -60,56 +60,52 @@ TEST(PosixNames, ConWithoutFullStopIsAFile) {
     EXPECT_EQ("x\r\n", scratch.read("con.fr"));
 }
 
-/// Another program that exchanges two names of a directory
-/// (renameat2 with RENAME_EXCHANGE) as fast as it can, so many times for each
-/// run of the tool, and then waits for the next run. The count is even, so
-/// that once it is done each name leads to its own file again; it is
-/// bounded, so that on two busy cores or under an emulator it cannot starve
-/// the tool past its time limit.
-class NameExchanger {
+/// Another program that races the tool: it takes `step` as fast as it can,
+/// 2000 times for each run of the tool, then waits for the next run. Its
+/// work is bounded, so that on two busy cores or under an emulator it cannot
+/// starve the tool past its time limit. It stops however the test ends.
+class OtherProgram {
 public:
-    NameExchanger(std::string first, std::string second)
-        : first_(std::move(first)), second_(std::move(second)), thread_([this] { exchange(); }) {}
-    ~NameExchanger() {
+    explicit OtherProgram(std::function<void()> step)
+        : step_(std::move(step)), thread_([this] { race(); }) {}
+    ~OtherProgram() {
         stop_ = true;
         thread_.join();
     }
-    NameExchanger(const NameExchanger&) = delete;
-    NameExchanger& operator=(const NameExchanger&) = delete;
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
 
-    /// Whether the system exchanges the two names at all.
-    bool works() const {
-        return renameat2(AT_FDCWD, first_.c_str(), AT_FDCWD, second_.c_str(), RENAME_EXCHANGE) ==
-                   0 &&
-               renameat2(AT_FDCWD, first_.c_str(), AT_FDCWD, second_.c_str(), RENAME_EXCHANGE) == 0;
-    }
-    /// Starts the exchanges of the next run.
+    /// Starts the steps of the next run.
     void start() { ++runs_; }
-    /// Waits until they are all done.
+    /// Waits until they are all taken.
     void finish() const {
         while (done_ != runs_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 
 private:
-    void exchange() {
-        constexpr int k_exchanges_a_run = 2000;
+    void race() {
+        constexpr int k_steps_a_run = 2000;
         while (!stop_) {
             if (done_ == runs_) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 continue;
             }
-            for (int exchange = 0; exchange < k_exchanges_a_run; ++exchange) {
-                renameat2(AT_FDCWD, first_.c_str(), AT_FDCWD, second_.c_str(), RENAME_EXCHANGE);
-            }
+            for (int step = 0; step < k_steps_a_run && !stop_; ++step) step_();
             ++done_;
         }
     }
 
-    std::string first_, second_;
+    std::function<void()> step_;
     std::atomic<bool> stop_{false};
     std::atomic<int> runs_{0}, done_{0};
     std::thread thread_;
 };
+
+/// Exchanges the names `first` and `second` (renameat2 with RENAME_EXCHANGE);
+/// whether the system did.
+bool exchange_names(const std::string& first, const std::string& second) {
+    return renameat2(AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), RENAME_EXCHANGE) == 0;
+}
 
 /// A reader that holds the FIFO at `path` open and takes whatever is written
 /// into it, so that a writer's open of it never waits.
@@ -193,8 +189,14 @@ TEST(PosixNames, NamesExchangedDuringTheOpensChangeNoListingAndLoseNoRecord) {
         ASSERT_EQ(0, lstat((scratch / "other").c_str(), &made));
         std::optional<FifoReader> fifo;
         if (S_ISFIFO(made.st_mode)) fifo.emplace(scratch / "other");
-        NameExchanger other(scratch / c.exchanged, scratch / "other");
-        if (!other.works()) GTEST_SKIP() << "the system exchanges no names here";
+        const std::string exchanged = scratch / c.exchanged;
+        const std::string other_name = scratch / "other";
+        // Twice: each name then leads to its own file again, as after each
+        // run's even number of exchanges.
+        if (!exchange_names(exchanged, other_name) || !exchange_names(exchanged, other_name)) {
+            GTEST_SKIP() << "the system exchanges no names here";
+        }
+        OtherProgram other([&] { exchange_names(exchanged, other_name); });
         int written = 0;
         // An emulated tool starts slowly: fewer runs keep the test well
         // within its time limit on two busy cores.
@@ -238,38 +240,14 @@ TEST(PosixNames, ResultNameThatAnotherProgramCreatesAndRemovesLosesNoRecord) {
     ScratchDirectory scratch;
     scratch.write("ab.lst", "     1  x\r\n");
     const std::string result_name = scratch / "ab.fr";
-    /// The other program, stopped however the test ends. Its work is
-    /// bounded: so many creations and removals a run of the tool, then it
-    /// waits for the next run, so that on a machine of two busy cores, or
-    /// under an emulator, it cannot starve the tool past its time limit.
-    struct Other {
-        std::atomic<bool> stop{false};
-        std::atomic<int> runs{0};
-        std::thread thread;
-        ~Other() {
-            stop = true;
-            thread.join();
-        }
-    } other;
-    other.thread = std::thread([&other, &result_name] {
-        constexpr int k_cycles_a_run = 2000;
-        int served = 0;
-        while (!other.stop) {
-            if (served == other.runs) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                continue;
-            }
-            served = other.runs;
-            for (int cycle = 0; cycle < k_cycles_a_run && !other.stop; ++cycle) {
-                int fd = open(result_name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-                if (fd >= 0) close(fd);
-                unlink(result_name.c_str());
-            }
-        }
+    OtherProgram other([&result_name] {
+        int fd = open(result_name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd >= 0) close(fd);
+        unlink(result_name.c_str());
     });
     int written = 0;
     for (int run = 0; run < 300; ++run) {
-        ++other.runs;
+        other.start();
         RunResult result = run_tool(scratch.path(), {.arguments = {"ab.x"}, .timeout_seconds = 10});
         if (result.status == 0) {
             ++written;
