@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/escaping.h"
+#include "support/host_shell.h"
 #include "support/reports.h"
 #include "support/run_cases.h"
 #include "support/run_tool.h"
@@ -16,46 +17,6 @@ namespace tolvane::test {
 namespace {
 
 const std::string k_listing = "\fPAGE 1\r\n     1  x\r\n";
-
-/// The POSIX shell of the system wine runs on.
-constexpr const char* k_host_shell = "Z:\\bin\\sh";
-
-bool host_shell_available() {
-    return GetFileAttributesA(k_host_shell) != INVALID_FILE_ATTRIBUTES;
-}
-
-/// Runs `commands` (no double quote among them) with the host's shell in
-/// `directory`, and waits until they are done.
-void on_host(const ScratchDirectory& directory, const std::string& commands) {
-    const std::string marker = ".made-on-host";
-    std::string command_line = "sh -c \"" + commands + " && : > " + marker + "\"";
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessA(k_host_shell, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        directory.path().c_str(), &startup, &process)) {
-        ADD_FAILURE() << "cannot start the host's shell";
-        return;
-    }
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    // Wine does not wait for a host process, so the shell leaves a file
-    // behind when it is done.
-    for (int tries = 0; tries < 1000; ++tries) {
-        if (DeleteFileA((directory / marker).c_str())) return;
-        Sleep(10);
-    }
-    ADD_FAILURE() << "the host's shell did not finish: " << commands;
-}
-
-/// The host's name for a path under wine's drive Z:, the host's root.
-std::string host_path(const std::string& windows_path) {
-    std::string path = windows_path.substr(windows_path.rfind(':') + 1);
-    for (char& c : path) {
-        if (c == '\\') c = '/';
-    }
-    return path;
-}
 
 // A script run under wine redirects the tool's output with the host's
 // shell: `wine tolvane.exe ab.x > ab.fr`. Wine gives that inherited handle
@@ -68,7 +29,7 @@ TEST(WindowsLinks, StandardOutputThatTheHostShellRedirectsIntoTheResult) {
         SCOPED_TRACE(redirection);
         ScratchDirectory scratch;
         scratch.write("ab.lst", k_listing);
-        on_host(scratch, "wine " + host_path(tool_binary()) + " ab.x " + redirection +
+        on_host(scratch, wine_tool_command() + " ab.x " + redirection +
                              " ab.fr 2> errors; echo $? > status");
         EXPECT_EQ(open_report("20", "6413", "ab.fr"), without_reasons(scratch.read("errors")));
         EXPECT_EQ("1\n", scratch.read("status"));
@@ -78,8 +39,7 @@ TEST(WindowsLinks, StandardOutputThatTheHostShellRedirectsIntoTheResult) {
     // Standard error, likewise: the report stands in the result's place.
     ScratchDirectory scratch;
     scratch.write("ab.lst", k_listing);
-    on_host(scratch,
-            "wine " + host_path(tool_binary()) + " ab.x > output 2> ab.fr; echo $? > status");
+    on_host(scratch, wine_tool_command() + " ab.x > output 2> ab.fr; echo $? > status");
     EXPECT_EQ(open_report("20", "6413", "ab.fr"), without_reasons(scratch.read("ab.fr")));
     EXPECT_EQ("1\n", scratch.read("status"));
     EXPECT_EQ(escaped(k_announced_ab), escaped(scratch.read("output")));

@@ -28,12 +28,23 @@ Piece up_to_line_end(Piece text) {
 
 // Reads one entry starting at text[position], which is not a separator, and
 // leaves `position` on the separator or the end that closed it.
-std::string cut_entry(Piece text, std::size_t& position) {
+std::string cut_entry(Piece text, std::size_t& position,
+                      ArgumentList::TwoByteCharacters two_byte_characters) {
     std::string entry;
     bool quoted = false;
     while (position < text.size()) {
         char c = text[position];
         if (!quoted && is_separator(c)) break;
+        // The second byte of a character of two bytes may be that of a
+        // backslash (in code page 932, say), but stands for no backslash:
+        // read as one, it would make the quote after it an ordinary
+        // character, and the entry another name.
+        if (two_byte_characters != nullptr && position + 1 < text.size() &&
+            two_byte_characters(c, text[position + 1])) {
+            entry.append(text.substr(position, 2));
+            position += 2;
+            continue;
+        }
         if (c == k_backslash) {
             std::size_t run_end = text.find_first_not_of(k_backslash, position);
             if (run_end == Piece::npos) run_end = text.size();
@@ -75,12 +86,13 @@ ArgumentList ArgumentList::from_entries(std::vector<std::string> entries) {
     return ArgumentList(std::move(entries));
 }
 
-ArgumentList ArgumentList::cut(Piece program_name, Piece command_line_text) {
+ArgumentList ArgumentList::cut(Piece program_name, Piece command_line_text,
+                               TwoByteCharacters two_byte_characters) {
     std::vector<std::string> entries{std::string(program_name)};
     Piece text = up_to_line_end(command_line_text);
     std::size_t position = 0;
     while ((position = text.find_first_not_of(k_separators, position)) != Piece::npos) {
-        entries.push_back(cut_entry(text, position));
+        entries.push_back(cut_entry(text, position, two_byte_characters));
     }
     return ArgumentList(std::move(entries));
 }

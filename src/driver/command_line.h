@@ -16,9 +16,15 @@ public:
     /// entries[0] is the program's name, used verbatim, never cut or unquoted.
     static ArgumentList from_entries(std::vector<std::string> entries);
 
+    /// Whether two bytes of a command line are one character (see
+    /// RawCommandLine); none where every character is one byte.
+    using TwoByteCharacters = bool (*)(char first, char second);
+
     /// Cuts a raw command line text (what follows the program's name) into
-    /// entries 1..n by the quoting rules.
-    static ArgumentList cut(Piece program_name, Piece command_line_text);
+    /// entries 1..n by the quoting rules, which read each character of two
+    /// bytes as one.
+    static ArgumentList cut(Piece program_name, Piece command_line_text,
+                            TwoByteCharacters two_byte_characters = nullptr);
 
     /// The number of entries, entry 0 included (never below 1).
     std::int32_t count() const;

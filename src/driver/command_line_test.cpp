@@ -162,6 +162,40 @@ TEST(ArgumentListCut, KeepsProgramNameVerbatim) {
     }
 }
 
+/// Shift-JIS (code page 932) in brief: a first byte of 0x81 to 0x9F or 0xE0
+/// to 0xFC and a second of 0x40 to 0xFC, but not 0x7F, are one character.
+bool shift_jis_character(char first, char second) {
+    auto lead = static_cast<unsigned char>(first);
+    auto trail = static_cast<unsigned char>(second);
+    bool leads = (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC);
+    return leads && trail >= 0x40 && trail <= 0xFC && trail != 0x7F;
+}
+
+// In code page 932 the second byte of 表 (0x95 0x5C) is that of a
+// backslash. Read as one, it would escape the quote that closes the
+// stretch: "abcdef表"xyz.x would become abcdef表"xyz.x, whose stem (no full
+// stop among its first 12 bytes) is abcdef表, another file's.
+TEST(ArgumentListCut, ReadsACharacterOfTwoBytesAsOne) {
+    const CutCase cases[] = {
+        {"\"abcdef\x95\\\"xyz.x", {"abcdef\x95\\xyz.x"}},
+        {"\x95\\\" b\"", {"\x95\\ b"}},
+        // A backslash of its own still escapes the quote after it.
+        {"\x95\\\\\"b", {"\x95\\\"b"}},
+        // A first byte whose second is no character's stands alone.
+        {"\x95 \"a b\"", {"\x95", "a b"}},
+        {"x\x95", {"x\x95"}},
+    };
+    for (const CutCase& c : cases) {
+        std::vector<std::string> expected{std::string(k_program)};
+        expected.insert(expected.end(), c.arguments.begin(), c.arguments.end());
+        SCOPED_TRACE("command line " + escaped(c.text));
+        ArgumentList list = ArgumentList::cut(k_program, c.text, shift_jis_character);
+        EXPECT_TRUE(same_entries(expected, entries_of(list)));
+    }
+    // Where every character is one byte the same text is cut as before.
+    ArgumentList single = ArgumentList::cut(k_program, "\"abcdef\x95\\\"xyz.x");
+    EXPECT_TRUE(same_entries({std::string(k_program), "abcdef\x95\"xyz.x"}, entries_of(single)));
+}
 struct EntriesCase {
     std::vector<std::string> given;
     std::vector<std::string> entries;

@@ -12,7 +12,7 @@ namespace {
 /// cut by the tool's own rules, argv is taken as the shell cut it.
 tolvane::ArgumentList arguments(int argc, char** argv) {
     if (std::optional<tolvane::RawCommandLine> raw = tolvane::system_command_line()) {
-        return tolvane::ArgumentList::cut(raw->program_name, raw->text);
+        return tolvane::ArgumentList::cut(raw->program_name, raw->text, raw->is_two_byte_character);
     }
     return tolvane::ArgumentList::from_entries(std::vector<std::string>(argv, argv + argc));
 }

@@ -12,9 +12,13 @@ bool same_file(const FileStatus& a, const FileStatus& b) {
     // Two devices without an identity, such as Windows' NUL, are no one file.
     bool known = a.inode != 0;
     // A device (volume) of 0 is one the system did not name: wine gives it
-    // for a standard handle it inherited from the host's shell. The file's
-    // number alone then decides.
-    bool same_device = a.device == b.device || a.device == 0 || b.device == 0;
+    // for a standard handle it inherited from the host's shell, and for a
+    // file system it knows no volume of. File numbers repeat from one file
+    // system to the next, so the number decides only with all else the
+    // system tells of the two files alike; a hard link of the same file
+    // has the same size, times and links.
+    bool unnamed = a.device == 0 || b.device == 0;
+    bool same_device = unnamed ? a.details == b.details : a.device == b.device;
     return known && a.exists && b.exists && same_device && a.inode == b.inode;
 }
 
@@ -141,7 +145,8 @@ void refuse_changed(Console& console, const FileStatus& tested, const FileStatus
     // The refusals were decided on the file the existence test found; any
     // other would be written, cut or read unchecked.
     bool identified = tested.inode != 0 && opened.inode != 0;
-    if (opened.kind != tested.kind || (identified && !same_file(tested, opened))) {
+    bool kind_known = tested.kind != FileKind::unknown;
+    if ((kind_known && opened.kind != tested.kind) || (identified && !same_file(tested, opened))) {
         report_failure(console, Failure::file_changed, Operation::open, name);
     }
 }

@@ -37,8 +37,11 @@ FileStatus FakePlatform::status(std::string_view name) {
     File& file = found->second;
     // Every file a real system shows has an identity.
     if (file.inode == 0) file.inode = next_inode_++;
-    return FileStatus{
-        .exists = true, .kind = file.kind, .device = file.device_number, .inode = file.inode};
+    return FileStatus{.exists = true,
+                      .kind = file.kind,
+                      .device = file.device_number,
+                      .inode = file.inode,
+                      .details = 0};
 }
 
 FileStatus FakePlatform::status(Handle handle) {

@@ -35,8 +35,10 @@ enum class Access { read_write, read_only, write_only };
 /// other end, as a FIFO's does; or a new file that it creates.
 enum class Creation { existing_only, existing_fifo, exclusive };
 
-/// The kinds of file the tool treats differently.
-enum class FileKind { regular, directory, fifo, other };
+/// The kinds of file the tool treats differently: `unknown` for a name
+/// the system gives no attributes (wine's for a FIFO), which only its open
+/// can tell.
+enum class FileKind { regular, directory, fifo, other, unknown };
 
 /// The `device` of a Windows device known by its reserved name: no volume
 /// serial number, which has 32 bits, is ever this.
@@ -52,6 +54,11 @@ struct FileStatus {
     // by that name: `k_reserved_device` with the name's place in the list.
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
+    // Where the system names no volume (`device` 0), what else it tells of
+    // the file (a digest of its size, times and links), so that files of
+    // two volumes whose numbers happen to be alike are not taken for one.
+    // 0 where it tells nothing more.
+    std::uint64_t details = 0;
 };
 
 struct OpenResult {
@@ -155,6 +162,10 @@ Platform& system_platform();
 struct RawCommandLine {
     std::string_view program_name;
     std::string_view text;  // everything after the program's name
+    /// Where the system's code page has characters of two bytes: whether
+    /// two bytes of `text` are one, whose second byte (a backslash, say)
+    /// is no character of its own.
+    bool (*is_two_byte_character)(char first, char second) = nullptr;
 };
 
 /// The raw command line where the system has one (Windows); nothing where

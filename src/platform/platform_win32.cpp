@@ -9,6 +9,7 @@
 #include "platform/program_name.h"
 #include "platform/win32_device_names.h"
 #include "platform/win32_errors.h"
+#include "platform/win32_text.h"
 
 namespace tolvane {
 namespace {
@@ -46,39 +47,81 @@ DWORD desired_access(Access access) {
     return GENERIC_READ;
 }
 
+/// Mixes `bytes` into the digest `digest` (FNV-1a).
+void mix(std::uint64_t& digest, const void* bytes, std::size_t size) {
+    const auto* byte = static_cast<const unsigned char*>(bytes);
+    for (std::size_t i = 0; i < size; ++i) {
+        digest = (digest ^ byte[i]) * 0x100000001b3;
+    }
+}
+
+/// A digest of what the system tells of the file besides its id: its size,
+/// its links, its times and attributes, as far as it tells them (wine gives
+/// a FIFO no times). Two handles of one file give the same digest.
+std::uint64_t details_of(HANDLE handle) {
+    std::uint64_t digest = 0xcbf29ce484222325;
+    bool told = false;
+    FILE_STANDARD_INFO standard{};
+    if (GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard)) {
+        mix(digest, &standard.EndOfFile, sizeof standard.EndOfFile);
+        mix(digest, &standard.NumberOfLinks, sizeof standard.NumberOfLinks);
+        told = true;
+    }
+    FILE_BASIC_INFO basic{};
+    if (GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic)) {
+        // Not the time of the last access, which a read of the other handle
+        // may change.
+        mix(digest, &basic.CreationTime, sizeof basic.CreationTime);
+        mix(digest, &basic.LastWriteTime, sizeof basic.LastWriteTime);
+        mix(digest, &basic.ChangeTime, sizeof basic.ChangeTime);
+        mix(digest, &basic.FileAttributes, sizeof basic.FileAttributes);
+        told = true;
+    }
+    return told ? digest : 0;
+}
+
+/// The volume and the file's id on it, which name one file whichever of
+/// its names (hard links) was opened. Every handle is asked the same way,
+/// by FileIdInfo (Windows 8 and later): wine answers it for a standard
+/// handle inherited from the host's shell, where GetFileInformationByHandle
+/// fails (6), and for a FIFO, but gives those the volume 0, which names no
+/// volume (same_file). A Windows pipe has no id.
+void identify(HANDLE handle, FileStatus& status) {
+    FILE_ID_INFO id{};
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id)) {
+        std::uint64_t halves[2];
+        static_assert(sizeof halves == sizeof id.FileId.Identifier);
+        std::memcpy(halves, id.FileId.Identifier, sizeof halves);
+        status.device = id.VolumeSerialNumber;
+        status.inode = halves[0] ^ halves[1];
+    } else if (GetFileInformationByHandle(handle, &info)) {
+        status.device = info.dwVolumeSerialNumber;
+        status.inode = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+    }
+    if (status.inode != 0) status.details = details_of(handle);
+}
+
 FileStatus status_of(HANDLE handle) {
     FileStatus status;
     switch (GetFileType(handle)) {
         case FILE_TYPE_DISK: {
             status.exists = true;
             status.kind = FileKind::regular;
-            BY_HANDLE_FILE_INFORMATION info{};
-            bool described = GetFileInformationByHandle(handle, &info) != 0;
-            if (described && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            FILE_BASIC_INFO basic{};
+            if (GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic) &&
+                (basic.FileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
                 status.kind = FileKind::directory;
             }
-            // The volume and the file's id on it name one file, whichever of
-            // its names (hard links) was opened. Every handle is asked the
-            // same way, by FileIdInfo (Windows 8 and later): wine answers it
-            // for a standard handle inherited from the host's shell, where
-            // GetFileInformationByHandle fails (6), but gives that handle
-            // the volume 0, which names no volume (same_file).
-            FILE_ID_INFO id{};
-            if (GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id)) {
-                std::uint64_t halves[2];
-                static_assert(sizeof halves == sizeof id.FileId.Identifier);
-                std::memcpy(halves, id.FileId.Identifier, sizeof halves);
-                status.device = id.VolumeSerialNumber;
-                status.inode = halves[0] ^ halves[1];
-            } else if (described) {
-                status.device = info.dwVolumeSerialNumber;
-                status.inode = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
-            }
+            identify(handle, status);
             break;
         }
         case FILE_TYPE_PIPE:
             status.exists = true;
             status.kind = FileKind::fifo;
+            // Wine's FIFO of the host, which the tool's own standard output
+            // may be, has an id; a Windows pipe has none.
+            identify(handle, status);
             break;
         case FILE_TYPE_CHAR:
             status.exists = true;
@@ -92,31 +135,52 @@ FileStatus status_of(HANDLE handle) {
     return status;
 }
 
+/// The name as the system reads it, exactly: nothing when its bytes are
+/// no text of the ANSI code page, which the system would read as other
+/// characters.
+std::optional<std::wstring> system_name(std::string_view name) {
+    return to_wide(name, CP_ACP);
+}
+
 /// Opens `path` only to ask about it: no access to its data, so neither a
 /// permission nor another program's sharing stands in the way.
-HANDLE open_for_query(const std::string& path) {
+HANDLE open_for_query(const std::wstring& path) {
     // Backup semantics lets the same call open a directory.
-    return CreateFileA(path.c_str(), 0, k_share_all, nullptr, OPEN_EXISTING,
+    return CreateFileW(path.c_str(), 0, k_share_all, nullptr, OPEN_EXISTING,
                        FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
 /// The name as the system reads it: a device it takes the name for is
 /// \\.\ and the device's name.
-std::string full_path_of(const std::string& path) {
-    char full[MAX_PATH];
-    DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
-    if (length == 0 || length >= sizeof full) return path;
-    return std::string(full, length);
+std::string full_path_of(const std::wstring& path) {
+    wchar_t full[MAX_PATH];
+    DWORD length = GetFullPathNameW(path.c_str(), MAX_PATH, full, nullptr);
+    if (length == 0 || length >= MAX_PATH) return {};
+    return to_code_page(std::wstring_view(full, length), CP_ACP);
 }
 
 /// Why an exclusive creation met a name that exists: a symbolic link that
 /// leads to no file is no file that came into being, nor is a loop of
 /// links (1921), so the error that the name gives is handed on.
-SystemError creation_refused(const std::string& path) {
+SystemError creation_refused(const std::wstring& path) {
     HANDLE target = open_for_query(path);
     if (target == INVALID_HANDLE_VALUE) return last_error();
     CloseHandle(target);
     return SystemError::already_exists;
+}
+
+/// The console, for a name that the system takes for it (`con.lst`,
+/// `conin$`): read, it is what is typed; written, it is the screen.
+/// Windows makes CON console input when it is opened for reading and
+/// console output when it is opened for writing, and refuses it opened for
+/// both, which is how the result is first tried.
+OpenResult open_console(Access access) {
+    bool reading = access == Access::read_only;
+    HANDLE opened =
+        CreateFileW(reading ? L"CONIN$" : L"CONOUT$", desired_access(access), k_share_all, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) return OpenResult{Handle{}, last_error()};
+    return OpenResult{wrapped(opened), SystemError::none};
 }
 
 /// A standard handle the tool may use. One that was closed or never given
@@ -176,8 +240,20 @@ Win32Platform::Win32Platform()
 }
 
 FileStatus Win32Platform::status(std::string_view name) {
-    std::string path(name);
-    DWORD attributes = GetFileAttributesA(path.c_str());
+    FileStatus unknown;
+    unknown.exists = true;
+    unknown.kind = FileKind::unknown;
+    // A name the system cannot read as it is opens no file: the open says
+    // so.
+    std::optional<std::wstring> path = system_name(name);
+    if (!path) return unknown;
+    std::string full_path = full_path_of(*path);
+    if (is_console_path(full_path)) {
+        FileStatus console;
+        console.exists = true;
+        return console;
+    }
+    DWORD attributes = GetFileAttributesW(path->c_str());
     // Only a name that is not found counts as missing. Wine gives 87 for a
     // FIFO or a link to a device, and 1921 for a loop of links: such a name
     // is there, and the open decides what it is. It is not opened here to
@@ -186,11 +262,9 @@ FileStatus Win32Platform::status(std::string_view name) {
     // with the query's handle. The real open is the first.
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         if (last_error() == SystemError::not_found) return FileStatus{};
-        FileStatus status;
-        status.exists = true;
-        return status;
+        return unknown;
     }
-    HANDLE handle = open_for_query(path);
+    HANDLE handle = open_for_query(*path);
     if (handle == INVALID_HANDLE_VALUE) {
         // The name is there but has no identity the tool can learn.
         FileStatus status;
@@ -204,7 +278,7 @@ FileStatus Win32Platform::status(std::string_view name) {
     // `aux.lst` and `aux.fr` are one serial port, which has no identity of
     // its own: its name is its identity.
     if (GetFileType(handle) == FILE_TYPE_CHAR) {
-        if (std::optional<std::size_t> reserved = reserved_device_name(full_path_of(path))) {
+        if (std::optional<std::size_t> reserved = reserved_device_name(full_path)) {
             status.device = k_reserved_device;
             status.inode = *reserved + 1;
         }
@@ -218,15 +292,18 @@ FileStatus Win32Platform::status(Handle handle) {
 }
 
 OpenResult Win32Platform::open(std::string_view name, Access access, Creation creation) {
-    std::string path(name);
+    std::optional<std::wstring> path = system_name(name);
+    // Read as other characters, the name would be another file's.
+    if (!path) return OpenResult{Handle{}, SystemError::other};
+    if (is_console_path(full_path_of(*path))) return open_console(access);
     DWORD disposition = creation == Creation::exclusive ? CREATE_NEW : OPEN_EXISTING;
     // No security attributes: a child process never inherits the handle.
-    HANDLE opened = CreateFileA(path.c_str(), desired_access(access), k_share_all, nullptr,
+    HANDLE opened = CreateFileW(path->c_str(), desired_access(access), k_share_all, nullptr,
                                 disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (opened == INVALID_HANDLE_VALUE) {
         SystemError error = last_error();
         if (error == SystemError::already_exists && creation == Creation::exclusive) {
-            return OpenResult{Handle{}, creation_refused(path)};
+            return OpenResult{Handle{}, creation_refused(*path)};
         }
         return OpenResult{Handle{}, error};
     }
@@ -298,8 +375,23 @@ Platform& system_platform() {
     return platform;
 }
 
+namespace {
+
+bool is_two_byte_character_of_code_page(char first, char second) {
+    return is_two_byte_character(first, second, CP_ACP);
+}
+
+}  // namespace
+
 std::optional<RawCommandLine> system_command_line() {
-    return split_program_name(GetCommandLineA());
+    // GetCommandLineA would hand over the ANSI code page's best fit of each
+    // character that it has no form for: a fullwidth full stop as `.`, and
+    // the name as another file's. Each such character becomes `?` instead,
+    // which no name may hold, so the open refuses it.
+    static const std::string command_line = to_code_page(GetCommandLineW(), CP_ACP);
+    RawCommandLine raw = split_program_name(command_line);
+    raw.is_two_byte_character = is_two_byte_character_of_code_page;
+    return raw;
 }
 
 }  // namespace tolvane

@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "platform/win32_device_names.h"
 #include "platform/win32_errors.h"
+#include "platform/win32_text.h"
 
 namespace tolvane {
 namespace {
@@ -115,6 +116,62 @@ TEST(Win32DeviceNames, NamesReducedToAReservedOne) {
     for (const auto& c : cases) {
         EXPECT_EQ(c.place, reserved_device_name(c.path)) << c.path;
     }
+}
+
+TEST(Win32DeviceNames, TheConsoleIsEachNameTheSystemMakesIt) {
+    for (const char* path : {"\\\\.\\con", "\\\\.\\CON", "\\\\.\\conin$", "\\\\.\\CONOUT$"}) {
+        EXPECT_TRUE(is_console_path(path)) << path;
+    }
+    for (const char* path :
+         {"\\\\.\\nul", "\\\\.\\aux", "\\\\.\\cons", "C:\\work\\con.lst", "con", "conin$", ""}) {
+        EXPECT_FALSE(is_console_path(path)) << path;
+    }
+}
+
+// The command line's characters in the ANSI code page, and the names back:
+// exact both ways, or a `?` for a character the code page has no form for,
+// and no name at all for bytes that are no text of it.
+TEST(Win32Text, EachCharacterHasItsExactFormOrAQuestionMark) {
+    const struct {
+        UINT code_page;
+        std::wstring text;
+        std::string converted;
+    } cases[] = {
+        {1252, L"caf\u00e9 a.b\\c\"d", "caf\xE9 a.b\\c\"d"},
+        // Windows' best fit would make these `..\"/ ab`.
+        {1252, L"\uFF0E\uFF0E\uFF3C\uFF02\u2215\u3000\uFF41b", "???????b"},
+        // One `?` for each character: a pair of surrogates is one, and so
+        // is a lone one.
+        {1252,
+         L"a\U0001F600b\xD800"
+         L"c",
+         "a?b?c"},
+        // 表 has a second byte of 0x5C; the fullwidth backslash is a
+        // character of code page 932 of its own.
+        {932, L"\u8868\uFF3C\u00e9x", "\x95\x5C\x81\x5F?x"},
+        {CP_UTF8, L"\u00e9\U0001F600\xDC00", "\xC3\xA9\xF0\x9F\x98\x80?"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.converted, to_code_page(c.text, c.code_page))
+            << c.code_page << " " << c.converted;
+    }
+}
+
+TEST(Win32Text, ANameIsReadExactlyOrNotAtAll) {
+    EXPECT_EQ(std::optional<std::wstring>(L"caf\u00e9.lst"), to_wide("caf\xE9.lst", 1252));
+    EXPECT_EQ(std::optional<std::wstring>(L"\u8868.lst"), to_wide("\x95\x5C.lst", 932));
+    EXPECT_EQ(std::optional<std::wstring>(L""), to_wide("", 932));
+    // A stem cut after the first byte of a character of two bytes, before
+    // the full stop or a blank, or at the end.
+    EXPECT_EQ(std::nullopt, to_wide("abcdefg\x95.lst", 932));
+    EXPECT_EQ(std::nullopt, to_wide("abcdef\x95 .lst", 932));
+    EXPECT_EQ(std::nullopt, to_wide("ab\x95", 932));
+    EXPECT_EQ(std::nullopt, to_wide("\xC3.lst", CP_UTF8));
+
+    EXPECT_TRUE(is_two_byte_character('\x95', '\x5C', 932));
+    EXPECT_FALSE(is_two_byte_character('\x95', '.', 932));
+    EXPECT_FALSE(is_two_byte_character('a', '\x5C', 932));
+    EXPECT_FALSE(is_two_byte_character('\x95', '\x5C', 1252));
 }
 
 /// A fresh file name in the temporary folder, removed at the end.

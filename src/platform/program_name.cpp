@@ -11,12 +11,12 @@ RawCommandLine split_program_name(std::string_view command_line) {
     if (command_line.starts_with(k_quote)) {
         std::string_view rest = command_line.substr(1);
         std::size_t close = rest.find(k_quote);
-        if (close == std::string_view::npos) return RawCommandLine{rest, {}};
-        return RawCommandLine{rest.substr(0, close), rest.substr(close + 1)};
+        if (close == std::string_view::npos) return RawCommandLine{rest, {}, nullptr};
+        return RawCommandLine{rest.substr(0, close), rest.substr(close + 1), nullptr};
     }
     std::size_t end = command_line.find_first_of(k_separators);
-    if (end == std::string_view::npos) return RawCommandLine{command_line, {}};
-    return RawCommandLine{command_line.substr(0, end), command_line.substr(end)};
+    if (end == std::string_view::npos) return RawCommandLine{command_line, {}, nullptr};
+    return RawCommandLine{command_line.substr(0, end), command_line.substr(end), nullptr};
 }
 
 }  // namespace tolvane

@@ -177,7 +177,7 @@ DirectoryContents ScratchDirectory::contents() const {
 }
 
 RunResult run_tool(const std::string& directory, const RunOptions& options) {
-    if (options.command_line) {
+    if (options.command_line || options.wide_command_line) {
         throw std::logic_error("a POSIX tool takes its arguments separated, not as one line");
     }
     ScratchDirectory capture;

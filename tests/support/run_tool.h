@@ -87,6 +87,11 @@ struct RunOptions {
     /// Windows only: the whole raw command line, the program's name
     /// included, in place of one built by quoting `arguments`.
     std::optional<std::string> command_line;
+    /// Windows only: the whole command line in UTF-8, handed over as the
+    /// UTF-16 text it stands for (CreateProcessW), so that it may hold
+    /// characters that the ANSI code page has no form for; in place of
+    /// `command_line`.
+    std::optional<std::string> wide_command_line;
     std::optional<std::string> input;  // standard input's bytes
     StandardInput input_from = StandardInput::file;
     std::string input_path;  // for StandardInput::read_write_path

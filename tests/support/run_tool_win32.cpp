@@ -1,5 +1,5 @@
 // Runs the tool on Windows: a scratch folder in the temporary folder, and
-// the tool started by CreateProcessA with an exact command line and the
+// the tool started by CreateProcessW with an exact command line and the
 // standard handles the test asks for.
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -62,6 +62,16 @@ constexpr DWORD k_share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DE
 HANDLE open_stream(const std::string& path, DWORD access, DWORD disposition) {
     return CreateFileA(path.c_str(), access, k_share_all, nullptr, disposition,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+/// `text` in `code_page` as UTF-16.
+std::wstring wide_text(const std::string& text, UINT code_page) {
+    if (text.empty()) return {};
+    int size = static_cast<int>(text.size());
+    int length = MultiByteToWideChar(code_page, 0, text.data(), size, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(code_page, 0, text.data(), size, wide.data(), length);
+    return wide;
 }
 
 /// Refuses what only a POSIX system can set up.
@@ -179,7 +189,7 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
         errors = inherited.add(open_stream(capture / "stderr", GENERIC_WRITE, CREATE_ALWAYS));
     }
 
-    STARTUPINFOA startup{};
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = input;
@@ -192,8 +202,12 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
         SetEnvironmentVariableA("TOLVANE_SCAN", options.scan_variant->c_str());
         SetEnvironmentVariableA("TOLVANE_SCAN_TRACE", "1");
     }
-    BOOL started = CreateProcessA(binary.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0,
-                                  nullptr, directory.c_str(), &startup, &process);
+    std::wstring wide_line = options.wide_command_line
+                                 ? wide_text(*options.wide_command_line, CP_UTF8)
+                                 : wide_text(command_line, CP_ACP);
+    BOOL started =
+        CreateProcessW(wide_text(binary, CP_ACP).c_str(), wide_line.data(), nullptr, nullptr, TRUE,
+                       0, nullptr, wide_text(directory, CP_ACP).c_str(), &startup, &process);
     if (options.scan_variant) {
         SetEnvironmentVariableA("TOLVANE_SCAN", nullptr);
         SetEnvironmentVariableA("TOLVANE_SCAN_TRACE", nullptr);
