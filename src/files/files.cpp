@@ -5,6 +5,17 @@
 
 namespace tolvane {
 
+namespace {
+
+/// How typed lines are read: with the screen a terminal too, each prompt
+/// starts on a line of its own.
+ListingSource typed_source(Platform& platform) {
+    return platform.is_terminal(platform.standard_output()) ? ListingSource::typed_on_screen
+                                                            : ListingSource::typed;
+}
+
+}  // namespace
+
 void Files::open_listing(Piece stem, Piece suffix) {
     char storage[k_name_limit];
     OpenName opening = open_name(console_, stem, suffix, storage);
@@ -33,6 +44,11 @@ void Files::open_listing(Piece stem, Piece suffix) {
             refuse_own_pipe_writer(console_, identity, handle.get(), name);
             if (existing.exists) refuse_changed(console_, existing, identity, name);
             if (identity.kind == FileKind::regular) source = ListingSource::regular_file;
+            // A terminal that the name leads to (the console that Windows
+            // makes of `con.lst`, a link to /dev/tty) is read as typed
+            // lines, as the console device is: at a Windows console only
+            // the tool can tell that Ctrl-Z then Enter ends the input.
+            if (platform().is_terminal(handle.get())) source = typed_source(platform());
             break;
         }
         case Target::null_device:
@@ -42,11 +58,7 @@ void Files::open_listing(Piece stem, Piece suffix) {
         case Target::console: {
             Handle input = platform().standard_input();
             handle = ConnectionHandle::borrowed_stream(input);
-            if (platform().is_terminal(input)) {
-                source = platform().is_terminal(platform().standard_output())
-                             ? ListingSource::typed_on_screen
-                             : ListingSource::typed;
-            }
+            if (platform().is_terminal(input)) source = typed_source(platform());
             break;
         }
         case Target::error_stream:
