@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,92 @@ TEST(WindowsCommandLine, ACharacterWithAnExactFormIsKept) {
     EXPECT_EQ((std::vector<std::string>{"caf\xC3\xA9.fr", "caf\xC3\xA9.lst"}),
               names_in(scratch.path()));
     EXPECT_EQ("x\r\n", scratch.read("caf\xE9.fr"));
+}
+
+/// The four hex digits of each UTF-16 unit of `text`, given in UTF-8.
+std::string units_of(const std::string& text) {
+    std::string units;
+    for (wchar_t unit : from_utf8(text)) {
+        char digits[5];
+        std::snprintf(digits, sizeof digits, "%04X", static_cast<unsigned>(unit));
+        units += digits;
+    }
+    return units;
+}
+
+/// A run of the tool whose ANSI code page is 932 (Shift-JIS), as wine sets
+/// it for the locale ja_JP: the host's shell starts the launcher under it,
+/// which starts the tool with the exact command line.
+struct ShiftJisRun {
+    bool refused = false;  // wine gave no code page 932
+    std::string output;
+    std::string errors;
+    std::string status;
+};
+
+ShiftJisRun run_in_shift_jis(const ScratchDirectory& scratch, const std::string& command_line) {
+    char own[MAX_PATH];
+    DWORD length = GetModuleFileNameA(nullptr, own, sizeof own);
+    std::string folder(own, length);
+    folder.resize(folder.find_last_of("\\/") + 1);
+    on_host(scratch,
+            "LC_ALL=ja_JP wine '" + folder + "wide_launcher.exe' 932 '" + tool_binary() + "' " +
+                units_of(command_line) + " > output 2> errors; echo $? > status",
+            30);
+    ShiftJisRun run;
+    run.status = scratch.read("status");
+    run.refused = run.status == "125\n";
+    run.output = scratch.read("output");
+    run.errors = scratch.read("errors");
+    return run;
+}
+
+// In code page 932 a character may have two bytes, and the second may be
+// that of a backslash: 表 is 0x95 0x5C. A stem of eight bytes that ends in
+// the first byte of one would be read by Windows as another character (the
+// full stop after it swallowed, or a look-alike): such a name is refused
+// at 19 before anything is made. A character of two bytes is one to the
+// rules of the command line, so the quote after 表 closes its stretch.
+TEST(WindowsCommandLine, CharactersOfTwoBytesAreNeverCut) {
+    if (!host_shell_available()) GTEST_SKIP() << "no host shell: not under wine";
+    {
+        ScratchDirectory scratch;
+        ShiftJisRun run = run_in_shift_jis(scratch, "tolvane.exe abcdefg\xE8\xA1\xA8");
+        if (run.refused) GTEST_SKIP() << "wine gives the locale ja_JP no code page 932 here";
+        EXPECT_EQ(escaped(announced("abcdefg\x95")), escaped(run.output));
+        EXPECT_EQ(escaped(open_report("19", "6412", "abcdefg\x95.lst")),
+                  escaped(without_reasons(run.errors)));
+        EXPECT_EQ("1\n", run.status);
+        EXPECT_EQ((std::vector<std::string>{"errors", "output", "status"}),
+                  names_in(scratch.path()));
+    }
+    // Where the stem keeps the whole character the name is one the system
+    // reads. Wine stores such a name on the host only where the host has
+    // the locale ja_JP, so the open may then find no way to make the
+    // listing; it never calls the name invalid.
+    const struct {
+        const char* what;
+        std::string command_line;
+        std::string stem;
+    } whole[] = {
+        {"a stem that ends with a whole character", "abcdef\xE8\xA1\xA8", "abcdef\x95\x5C"},
+        {"a quote after a second byte like a backslash", "\"abcdef\xE8\xA1\xA8\"xyz.x",
+         "abcdef\x95\x5Cxyz"},
+    };
+    for (const auto& c : whole) {
+        SCOPED_TRACE(c.what);
+        ScratchDirectory scratch;
+        ShiftJisRun run = run_in_shift_jis(scratch, "tolvane.exe " + c.command_line);
+        EXPECT_EQ(escaped(announced(c.stem)),
+                  escaped(run.output.substr(0, announced(c.stem).size())));
+        if (run.status == "0\n") {
+            EXPECT_EQ(escaped(done(c.stem)), escaped(run.output));
+            EXPECT_EQ("", escaped(run.errors));
+        } else {
+            EXPECT_EQ(escaped(open_report("19", "6416", c.stem + ".lst")),
+                      escaped(without_reasons(run.errors)));
+        }
+    }
 }
 
 }  // namespace

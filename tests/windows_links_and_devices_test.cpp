@@ -113,6 +113,51 @@ TEST(WindowsLinks, FifoListingWhoseWriterWaitsIsRead) {
     }
 }
 
+// A FIFO listing that the tool's own standard output writes into would
+// end only when the tool does. Wine gives the name no attributes, so only
+// the opened handle, a pipe with the FIFO's id, shows it.
+TEST(WindowsLinks, AFifoListingThatIsTheToolsOwnStandardOutputIsRefused) {
+    if (!host_shell_available()) GTEST_SKIP() << "no host shell: not under wine";
+    ScratchDirectory scratch;
+    on_host(scratch,
+            "mkfifo ab.lst && timeout 20 " + wine_tool_command() +
+                " ab.x 1<> ab.lst 2> errors; echo $? > status",
+            30);
+    EXPECT_EQ(open_report("19", "6413", "ab.lst"), without_reasons(scratch.read("errors")));
+    EXPECT_EQ("1\n", scratch.read("status"));
+    EXPECT_FALSE(scratch.exists("ab.fr"));
+}
+
+// Standard output that the host's shell opened has the volume 0 under
+// wine, and file ids repeat from one file system to the next: two fresh
+// tmpfs give their first files the same one. Standard output into the
+// first file of one, the result the first file of the other, are two
+// files, and the run converts.
+TEST(WindowsLinks, StandardOutputOnAnotherFileSystemWithTheResultsIdIsAnotherFile) {
+    if (!host_shell_available()) GTEST_SKIP() << "no host shell: not under wine";
+    ScratchDirectory scratch;
+    scratch.write("listing", k_listing);
+    on_host(scratch,
+            "if [ $(id -u) != 0 ]; then : > not-root; exit 0; fi; "
+            "mkdir out work && mount -t tmpfs t out || { : > no-mount; exit 0; }; "
+            "mount -t tmpfs t work || { umount out; : > no-mount; exit 0; }; "
+            ": > out/output && printf 'precious\\r\\n' > work/ab.fr && cp listing work/ab.lst && "
+            "stat -c %i out/output work/ab.fr > ids && cd work && " +
+                wine_tool_command() +
+                " ab.x > ../out/output 2> ../errors; echo $? > ../status; cd .. && "
+                "cp out/output output && cp work/ab.fr result; umount out work",
+            30);
+    if (scratch.exists("not-root")) GTEST_SKIP() << "needs root to mount two tmpfs";
+    if (scratch.exists("no-mount")) GTEST_SKIP() << "this system refuses to mount a tmpfs";
+    std::string ids = scratch.read("ids");
+    ASSERT_EQ(ids.substr(0, ids.find('\n') + 1), ids.substr(ids.find('\n') + 1))
+        << "the two files have different ids: " << ids;
+    EXPECT_EQ("", scratch.read("errors"));
+    EXPECT_EQ("0\n", scratch.read("status"));
+    EXPECT_EQ(escaped(done("ab")), escaped(scratch.read("output")));
+    EXPECT_EQ("x\r\n", scratch.read("result"));
+}
+
 // Windows takes `aux.lst` and `aux.fr` alike for the serial port AUX, and
 // `aux:.lst`, `aux:x.lst` and `com1:   .lst` too: a listing and a result
 // that the system makes into one reserved device are one device, which the
