@@ -35,13 +35,23 @@ using tolvane::test::without_reasons;
 // A result that is the listing under another name is refused; the same
 // inode number on another device is another file. A device of 0 names
 // none (wine's, for an inherited standard handle): the number decides.
+// A device of 0 names none (wine's for a handle the host's shell opened):
+// the inode then decides only with the rest of the details alike, since
+// inodes repeat from one file system to the next.
 TEST(Files, TheSameFileIsTheSameDeviceAndInode) {
-    for (std::uint64_t result_device : {7, 8, 0}) {
-        SCOPED_TRACE(result_device);
+    const struct {
+        std::uint64_t device;
+        std::uint64_t details;
+        bool same;
+    } cases[] = {{7, 0, true}, {8, 0, false}, {0, 3, true}, {0, 4, false}, {7, 4, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.device << " " << c.details);
         FakePlatform platform;
-        platform.files["ab.lst"] = {.bytes = "     1  x\r\n", .inode = 5, .device_number = 7};
-        platform.files["ab.fr"] = {.bytes = "old\r\n", .inode = 5, .device_number = result_device};
-        bool same = result_device != 8;
+        platform.files["ab.lst"] = {
+            .bytes = "     1  x\r\n", .inode = 5, .device_number = 7, .details = 3};
+        platform.files["ab.fr"] = {
+            .bytes = "old\r\n", .inode = 5, .device_number = c.device, .details = c.details};
+        bool same = c.same;
         Layers layers(platform);
         EXPECT_EQ(same ? 1 : 0, open_and_write(layers, {"x"}));
         EXPECT_EQ(same ? open_report("20", "6413", "ab.fr") : "", without_reasons(platform.errors));

@@ -41,7 +41,7 @@ FileStatus FakePlatform::status(std::string_view name) {
                       .kind = file.kind,
                       .device = file.device_number,
                       .inode = file.inode,
-                      .details = 0};
+                      .details = file.details};
 }
 
 FileStatus FakePlatform::status(Handle handle) {

@@ -37,6 +37,9 @@ public:
         bool stores_whole_writes_only = false;
         std::uint64_t inode = 0;
         std::uint64_t device_number = 0;  // with `inode`, the file's identity
+        /// What else the system tells of it: where the device is 0, files
+        /// whose details differ are two.
+        std::uint64_t details = 0;
     };
 
     FakePlatform();
