@@ -56,8 +56,10 @@ void mix(std::uint64_t& digest, const void* bytes, std::size_t size) {
 }
 
 /// A digest of what the system tells of the file besides its id: its size,
-/// its links, its times and attributes, as far as it tells them (wine gives
-/// a FIFO no times). Two handles of one file give the same digest.
+/// its links and its times, as far as it tells them (wine gives a FIFO no
+/// times). Two handles of one file give the same digest. Not its
+/// attributes: wine makes a file whose name starts with a full stop hidden,
+/// but cannot tell that of a handle it inherited from the host's shell.
 std::uint64_t details_of(HANDLE handle) {
     std::uint64_t digest = 0xcbf29ce484222325;
     bool told = false;
@@ -74,7 +76,6 @@ std::uint64_t details_of(HANDLE handle) {
         mix(digest, &basic.CreationTime, sizeof basic.CreationTime);
         mix(digest, &basic.LastWriteTime, sizeof basic.LastWriteTime);
         mix(digest, &basic.ChangeTime, sizeof basic.ChangeTime);
-        mix(digest, &basic.FileAttributes, sizeof basic.FileAttributes);
         told = true;
     }
     return told ? digest : 0;
