@@ -34,10 +34,9 @@ using tolvane::test::without_reasons;
 
 // A result that is the listing under another name is refused; the same
 // inode number on another device is another file. A device of 0 names
-// none (wine's, for an inherited standard handle): the number decides.
-// A device of 0 names none (wine's for a handle the host's shell opened):
-// the inode then decides only with the rest of the details alike, since
-// inodes repeat from one file system to the next.
+// none (wine's for a handle the host's shell opened): the inode then
+// decides only with the rest of the details alike, since inodes repeat
+// from one file system to the next.
 TEST(Files, TheSameFileIsTheSameDeviceAndInode) {
     const struct {
         std::uint64_t device;

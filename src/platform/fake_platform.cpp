@@ -138,6 +138,15 @@ TransferResult FakePlatform::store(Handle handle, const char* bytes, std::size_t
     OpenFile& opened = open_file(handle);
     if (opened.access == Access::read_only) return TransferResult{0, SystemError::access_denied};
     File& file = files[opened.name];
+    if (file.kept_tail != 0) {
+        file_writes.push_back(FileWrite{file.length, size});
+        file.length += size;
+        file.bytes.append(bytes, size);
+        if (file.bytes.size() > 2 * file.kept_tail) {
+            file.bytes.erase(0, file.bytes.size() - file.kept_tail);
+        }
+        return TransferResult{size, SystemError::none};
+    }
     // A FIFO has no position: each write follows what went before.
     if (file.kind == FileKind::fifo) opened.position = file.bytes.size();
     file_writes.push_back(FileWrite{opened.position, size});
@@ -172,6 +181,7 @@ SystemError FakePlatform::cut_at_position(Handle handle) {
     // A device or a pipe has no length to cut.
     if (file.kind != FileKind::regular) return SystemError::none;
     file.bytes.resize(std::min(file.bytes.size(), opened.position));
+    file.length = std::min<std::uint64_t>(file.length, opened.position);
     return SystemError::none;
 }
 

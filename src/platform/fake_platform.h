@@ -40,6 +40,11 @@ public:
         /// What else the system tells of it: where the device is 0, files
         /// whose details differ are two.
         std::uint64_t details = 0;
+        /// Not 0 for a file too long to keep, written from its start on:
+        /// only its last `kept_tail` bytes (at least) stay in `bytes`, and
+        /// `length` counts them all.
+        std::size_t kept_tail = 0;
+        std::uint64_t length = 0;
     };
 
     FakePlatform();
@@ -107,7 +112,7 @@ public:
     /// Every write to a file of the map: where it began, and how many bytes
     /// it was given.
     struct FileWrite {
-        std::size_t offset;
+        std::uint64_t offset;
         std::size_t size;
         bool operator==(const FileWrite&) const = default;
         friend std::ostream& operator<<(std::ostream& out, const FileWrite& write) {

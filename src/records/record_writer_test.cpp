@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -99,6 +100,39 @@ FakeRunResult write_in_trouble(const std::vector<std::string>& records, ResultWr
 }
 
 constexpr ResultWrites k_both_writes[] = {ResultWrites::block_by_block, ResultWrites::gathered};
+
+// The tool keeps no count of the result's bytes that a 32-bit processor
+// could wrap: a result past 4 GiB is written whole, block after block, at
+// offsets past 2^32, and ends with its last record.
+TEST(RecordWriter, AResultPastFourGibIsWrittenWhole) {
+    const std::string text(72, 'x');
+    constexpr std::uint64_t k_past = (std::uint64_t{1} << 32) + (std::uint64_t{1} << 20);
+    const std::uint64_t records = k_past / (text.size() + 2) + 1;
+    FakePlatform platform;
+    platform.files["ab.lst"].bytes = "";
+    platform.files["ab.fr"] = {.kept_tail = 4096};
+    Layers layers(platform);
+    ASSERT_EQ(k_not_ended, open_files(layers));
+    int status = tolvane::test::exit_status_of([&] {
+        RecordWriter writer(layers.console, layers.files.result(), 28);
+        for (std::uint64_t i = 1; i < records; ++i) tolvane::test::write_record(writer, text);
+        tolvane::test::write_record(writer, "last");
+        tolvane::test::end_after_records(layers, writer);
+    });
+    EXPECT_EQ(0, status);
+    EXPECT_EQ("", platform.errors);
+    const FakePlatform::File& result = platform.files["ab.fr"];
+    EXPECT_EQ((records - 1) * (text.size() + 2) + 6, result.length);
+    EXPECT_TRUE(result.bytes.ends_with(text + "\r\nlast\r\n"));
+    // Each write follows the one before, the last ones past 2^32.
+    std::uint64_t offset = 0;
+    for (const FakePlatform::FileWrite& write : platform.file_writes) {
+        ASSERT_EQ(offset, write.offset);
+        offset += write.size;
+    }
+    EXPECT_EQ(result.length, offset);
+    EXPECT_GT(platform.file_writes.back().offset, std::uint64_t{1} << 32);
+}
 
 // A full output block goes out only when a further byte is to be added:
 // records that fill it exactly wait for the close.
