@@ -153,6 +153,12 @@ std::thread unsignalled(auto action) {
 // A read that waits on an empty pipe and a write that waits on a full one
 // are interrupted again and again; each goes on until its data has moved.
 TEST(PosixPlatform, InterruptedTransfersGoOn) {
+#if defined(TOLVANE_TESTS_EMULATED) && defined(__i386__)
+    // Natively the 32-bit x86 tool passes; under qemu-i386 the test's own
+    // threads end the process (std::terminate) while the signal interrupts
+    // their waits every 2 ms.
+    GTEST_SKIP() << "qemu-i386 cannot carry threads that a signal interrupts every 2 ms";
+#endif
     Platform& platform = system_platform();
     int ends[2];
     ASSERT_EQ(0, ::pipe(ends));
