@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/escaping.h"
+#include "support/process_start_win32.h"
 #include "support/run_tool.h"
 #include "support/scan_trace.h"
 
@@ -205,14 +206,16 @@ RunResult run_tool(const std::string& directory, const RunOptions& options) {
     std::wstring wide_line = options.wide_command_line
                                  ? wide_text(*options.wide_command_line, CP_UTF8)
                                  : wide_text(command_line, CP_ACP);
-    BOOL started =
-        CreateProcessW(wide_text(binary, CP_ACP).c_str(), wide_line.data(), nullptr, nullptr, TRUE,
-                       0, nullptr, wide_text(directory, CP_ACP).c_str(), &startup, &process);
+    DWORD start_error = start_process(wide_text(binary, CP_ACP).c_str(), wide_line.data(), TRUE,
+                                      wide_text(directory, CP_ACP).c_str(), startup, process);
     if (options.scan_variant) {
         SetEnvironmentVariableA("TOLVANE_SCAN", nullptr);
         SetEnvironmentVariableA("TOLVANE_SCAN_TRACE", nullptr);
     }
-    if (!started) throw std::runtime_error("cannot start " + binary);
+    if (start_error != 0) {
+        throw std::runtime_error("cannot start " + binary + ": error " +
+                                 std::to_string(start_error));
+    }
     CloseHandle(process.hThread);
     RunResult result;
     DWORD waited =

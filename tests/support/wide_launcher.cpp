@@ -6,14 +6,17 @@
 // UNITS spells the command line, program name included, four hex digits
 // to each UTF-16 unit. The program inherits the launcher's standard
 // handles, and the launcher exits with its status: 125 when the ANSI code
-// page is not CODE_PAGE, or the program cannot be started.
+// page is not CODE_PAGE, 126 when the program cannot be started.
 #include <windows.h>
 
 #include <cstdlib>
 #include <string>
 
+#include "support/process_start_win32.h"
+
 int main(int argc, char** argv) {
     constexpr int k_setup_refused = 125;
+    constexpr int k_cannot_start = 126;
     if (argc != 4) return k_setup_refused;
     if (GetACP() != static_cast<UINT>(std::strtoul(argv[1], nullptr, 10))) return k_setup_refused;
     std::string units = argv[3];
@@ -28,9 +31,9 @@ int main(int argc, char** argv) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(program, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                        &startup, &process)) {
-        return k_setup_refused;
+    if (tolvane::test::start_process(program, command_line.data(), TRUE, nullptr, startup,
+                                     process) != 0) {
+        return k_cannot_start;
     }
     CloseHandle(process.hThread);
     WaitForSingleObject(process.hProcess, INFINITE);
