@@ -8,8 +8,8 @@ Piece reason(Failure failure) {
             return "the system rejects the name or the open, "
                    "for instance as invalid or for want of room";
         case Failure::name_in_use:
-            return "the name is already in use by another open file, for instance standard "
-                   "output redirected into the result";
+            return "the name is already in use: it names the listing's file or device, or a "
+                   "stream or pipe of the tool's own";
         case Failure::access_denied:
             return "access denied: the name is a directory, or may not be opened or created";
         case Failure::file_changed:
