@@ -26,8 +26,9 @@ if(WIN32)
   if(GROFF AND html_status EQUAL 0)
     set(man_page_html ${CMAKE_BINARY_DIR}/tolvane.html)
     add_custom_command(OUTPUT ${man_page_html}
-      COMMAND ${GROFF} -man -Thtml ${CMAKE_SOURCE_DIR}/man/tolvane.1 > ${man_page_html}
-      DEPENDS man/tolvane.1
+      COMMAND ${CMAKE_COMMAND} -DGROFF=${GROFF} -DMAN=${CMAKE_SOURCE_DIR}/man/tolvane.1
+        -DOUT=${man_page_html} -P ${CMAKE_CURRENT_LIST_DIR}/html_man_page.cmake
+      DEPENDS man/tolvane.1 ${CMAKE_CURRENT_LIST_DIR}/html_man_page.cmake
       COMMENT "Rendering the man page as HTML")
     add_custom_target(man_page_html ALL DEPENDS ${man_page_html})
     install(FILES ${man_page_html} DESTINATION . COMPONENT tool)
