@@ -37,6 +37,14 @@ struct ScanCode {
     const char* (*end_of_data)(const char* begin, const char* end);
     /// The first LF of the padded span and the end of the data before it.
     LineEnd (*find_line_end)(const char* begin, const char* end);
+    /// The searches of a line's first bytes that its conversion makes
+    /// (scan.h): the first byte equal to `c` before `limit`; the bytes equal
+    /// to `c` among the first 8, or more; and one past the last byte of
+    /// [`from`, `to`) that is not `c`.
+    std::size_t (*first_equal)(const char* bytes, char c, std::size_t limit);
+    std::uint32_t (*leading_equal_bits)(const char* bytes, char c);
+    std::size_t (*end_before_closing_run)(const char* bytes, char c, std::size_t from,
+                                          std::size_t to);
     /// The record a line gives, if any (line_conversion.h).
     std::optional<Piece> (*convert_line)(Piece line);
     /// Appends one record of `text` to `result` (record_copy.h).

@@ -58,14 +58,15 @@ public:
         const char* end = end_;
         for (;;) {
             // The 64 bytes past what the last read brought hold no LF.
-            std::uint64_t line_feeds = line_feed_bits<Scan>(line);
-            if (line_feeds == 0) break;
-            const char* line_feed = line + static_cast<unsigned>(__builtin_ctzll(line_feeds));
-            each(Piece(line, static_cast<std::size_t>(line_feed - line)));
-            line = line_feed + 1;
+            std::size_t size = first_equal<Scan>(line, k_line_feed, 64);
+            if (size == 64) break;
+            each(Piece(line, size));
+            line += size + 1;
         }
         line_ = line;
-        line_feeds_ = LineFeeds<Scan>(line, end);
+        // The next LF lies past the 64 bytes just searched, or past the
+        // block.
+        line_feeds_ = LineFeeds<Scan>(line + 64, end);
     }
 
 private:

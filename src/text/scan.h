@@ -2,7 +2,8 @@
 
 // The scanning code of the tool, written once over a vector type of
 // scan_vectors.h (`Scan`) and built for each variant (scan_build.h):
-// finding the LFs of a span, and where a closing run of end filler begins.
+// finding the LFs of a span, where a closing run of end filler begins, and
+// the searches of a line's first bytes that its conversion makes.
 // The spans they search lie in padded storage: loads may reach up to
 // k_padding_before bytes before a span and k_padding_after bytes past its
 // end, and whatever those bytes hold is masked off, so no load needs a
@@ -19,6 +20,13 @@
 
 TOLVANE_BEGIN_BUILD_CODE
 
+/// The bits 0 to `count` - 1 of a mask, all of them when `count` reaches
+/// its width.
+template <class Mask>
+constexpr Mask low_bits(std::size_t count) {
+    return count >= sizeof(Mask) * 8 ? ~Mask{0} : static_cast<Mask>(~(~Mask{0} << count));
+}
+
 /// The bytes equal to `c` among the 64 of two chunks, bit i for byte i.
 template <class Scan>
 inline std::uint64_t window_bits(const typename Scan::Chunk& first,
@@ -30,6 +38,65 @@ inline std::uint64_t window_bits(const typename Scan::Chunk& first,
 template <class Scan>
 inline std::uint64_t line_feed_bits(const char* bytes) {
     return window_bits<Scan>(Scan::load(bytes), Scan::load(bytes + 32), k_line_feed);
+}
+
+/// The place of the first byte equal to `c` among the `limit` bytes at
+/// `bytes`, or `limit` when none is. It may read the bytes up to the limit
+/// and on to a multiple of 32, and the first 64 always, and masks off what
+/// lies past the limit.
+template <class Scan>
+inline std::size_t first_equal(const char* bytes, char c, std::size_t limit) {
+    if constexpr (requires { Scan::first_equal(bytes, c, limit); }) {
+        return Scan::first_equal(bytes, c, limit);
+    } else {
+        // The first match, or the limit itself when that comes first.
+        std::uint64_t stops = window_bits<Scan>(Scan::load(bytes), Scan::load(bytes + 32), c) |
+                              (limit < 64 ? std::uint64_t{1} << limit : 0);
+        auto at = static_cast<std::size_t>(std::countr_zero(stops));
+        if (at < 64 || limit <= 64) return at;
+        for (std::size_t chunk = 64; chunk < limit; chunk += 32) {
+            std::uint32_t found = Scan::equal_bits(Scan::load(bytes + chunk), c) &
+                                  low_bits<std::uint32_t>(limit - chunk);
+            if (found != 0) return chunk + static_cast<std::size_t>(std::countr_zero(found));
+        }
+        return limit;
+    }
+}
+
+/// The bytes equal to `c` among the first 8 at `bytes`, or more of them,
+/// bit i for byte i: as many as the vector type compares at once, up to 32.
+/// It may read the 32 bytes at `bytes`.
+template <class Scan>
+inline std::uint32_t leading_equal_bits(const char* bytes, char c) {
+    if constexpr (requires { Scan::leading_equal_bits(bytes, c); }) {
+        return Scan::leading_equal_bits(bytes, c);
+    } else {
+        return Scan::equal_bits(Scan::load(bytes), c);
+    }
+}
+
+/// One past the last byte of [`from`, `to`) at `bytes` that is not `c`, or
+/// `from` when there is none (as when `to` <= `from`): where a closing run
+/// of `c` begins. `to` <= 96; it may read the 96 bytes at `bytes`, and
+/// masks off what lies outside the span.
+template <class Scan>
+inline std::size_t end_before_closing_run(const char* bytes, char c, std::size_t from,
+                                          std::size_t to) {
+    if constexpr (requires { Scan::end_before_closing_run(bytes, c, from, to); }) {
+        return Scan::end_before_closing_run(bytes, c, from, to);
+    } else {
+        if (to > 64) {
+            std::uint32_t others = ~Scan::equal_bits(Scan::load(bytes + 64), c) &
+                                   low_bits<std::uint32_t>(to - 64) &
+                                   ~low_bits<std::uint32_t>(from > 64 ? from - 64 : 0);
+            if (others != 0) return 64 + static_cast<std::size_t>(std::bit_width(others));
+        }
+        // The rest of the span lies in the first 64 bytes, if any of it does.
+        if (from >= 64) return from;
+        std::uint64_t others = ~window_bits<Scan>(Scan::load(bytes), Scan::load(bytes + 32), c) &
+                               low_bits<std::uint64_t>(to);
+        return from + static_cast<std::size_t>(std::bit_width(others >> from));
+    }
 }
 
 /// Finds the LFs of a padded span in order, 64 bytes at a time, and hands

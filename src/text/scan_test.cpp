@@ -3,6 +3,8 @@
 // full of the bytes sought.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -125,6 +127,121 @@ TEST_P(Scanning, FindsTheFirstLineFeedAndWhereTheDataBeforeItEnds) {
             }
         }
     }
+}
+
+/// The searches of a line's first bytes, as one vector type makes them.
+struct LineSearches {
+    std::size_t (*first_equal)(const char* bytes, char c, std::size_t limit);
+    std::uint32_t (*leading_equal_bits)(const char* bytes, char c);
+    std::size_t (*end_before_closing_run)(const char* bytes, char c, std::size_t from,
+                                          std::size_t to);
+};
+
+/// Bytes that differ from `c` where word arithmetic goes wrong most easily:
+/// in the lowest bit, which borrows; in the highest, which carries; in all
+/// bits but those; and not at all. `in` of each 8 are `c` itself.
+class NearBytes {
+public:
+    NearBytes(char c, std::uint32_t seed) : c_(static_cast<unsigned char>(c)), state_(seed) {}
+    char next(unsigned in = 1) {
+        static constexpr unsigned char k_differences[] = {0x01, 0x80, 0x81, 0x7F,
+                                                          0xFF, 0xFE, 0x02, 0x40};
+        state_ = state_ * 1103515245u + 12345u;
+        unsigned pick = (state_ >> 16) % 8;
+        return static_cast<char>(pick < in ? c_ : c_ ^ k_differences[pick]);
+    }
+
+private:
+    unsigned char c_;
+    std::uint32_t state_;
+};
+
+/// The bytes the searches look for in a line.
+constexpr char k_sought[] = {'\n', '\r', ' '};
+
+// Storage as long as the longest reach of any search: 128 bytes of line
+// searched for its LF, and a word past the 96 of a closing run.
+constexpr std::size_t k_reach = 136;
+
+void expect_first_equal_finds_the_first(const LineSearches& searches) {
+    for (char c : k_sought) {
+        for (std::uint32_t round = 0; round < 300; ++round) {
+            NearBytes near(c, round);
+            std::array<char, k_reach> bytes;
+            // Now many bytes sought, now few, now none at all.
+            for (char& byte : bytes) byte = near.next(round % 3);
+            for (std::size_t limit = 0; limit <= 128; ++limit) {
+                std::size_t expected = 0;
+                while (expected < limit && bytes[expected] != c) ++expected;
+                ASSERT_EQ(expected, searches.first_equal(bytes.data(), c, limit))
+                    << "byte " << int{c} << ", round " << round << ", limit " << limit;
+            }
+        }
+        // One byte sought alone, at each place, the others next to it.
+        for (std::size_t at = 0; at < 128; ++at) {
+            NearBytes near(c, static_cast<std::uint32_t>(at));
+            std::array<char, k_reach> bytes;
+            for (char& byte : bytes) byte = near.next(0);
+            bytes[at] = c;
+            for (std::size_t limit : {at, at + 1, std::size_t{128}}) {
+                ASSERT_EQ(std::min(at, limit), searches.first_equal(bytes.data(), c, limit))
+                    << "byte " << int{c} << " at " << at << ", limit " << limit;
+            }
+        }
+    }
+}
+
+void expect_leading_bits_mark_the_first_eight(const LineSearches& searches) {
+    for (char c : k_sought) {
+        for (std::uint32_t round = 0; round < 2000; ++round) {
+            NearBytes near(c, round);
+            std::array<char, k_reach> bytes;
+            for (char& byte : bytes) byte = near.next(4);
+            std::uint32_t expected = 0;
+            for (unsigned i = 0; i < 8; ++i) expected |= std::uint32_t{bytes[i] == c} << i;
+            ASSERT_EQ(expected, searches.leading_equal_bits(bytes.data(), c) & 0xFF)
+                << "byte " << int{c} << ", round " << round;
+        }
+    }
+}
+
+void expect_closing_runs_found_from_their_end(const LineSearches& searches) {
+    for (char c : k_sought) {
+        for (std::uint32_t round = 0; round < 24; ++round) {
+            // Mostly the byte of the run, and outside every span, bytes
+            // that must not count.
+            NearBytes near(c, round);
+            std::array<char, k_reach> bytes;
+            for (char& byte : bytes) byte = near.next(round % 2 ? 7 : 5);
+            for (std::size_t from = 0; from <= 96; ++from) {
+                for (std::size_t to = 0; to <= 96; ++to) {
+                    std::size_t expected = std::max(from, to);
+                    while (expected > from && bytes[expected - 1] == c) --expected;
+                    ASSERT_EQ(expected, searches.end_before_closing_run(bytes.data(), c, from, to))
+                        << "byte " << int{c} << ", round " << round << ", [" << from << ", " << to
+                        << ")";
+                }
+            }
+        }
+    }
+}
+
+LineSearches line_searches(const tolvane::ScanCode& code) {
+    return {.first_equal = code.first_equal,
+            .leading_equal_bits = code.leading_equal_bits,
+            .end_before_closing_run = code.end_before_closing_run};
+}
+
+TEST_P(Scanning, FindsTheFirstByteOfAKindBeforeALimit) {
+    expect_first_equal_finds_the_first(line_searches(code()));
+}
+
+TEST_P(Scanning, MarksTheBytesOfAKindAmongTheFirstEight) {
+    expect_leading_bits_mark_the_first_eight(line_searches(code()));
+}
+
+TEST_P(Scanning, FindsWhereAClosingRunBeginsFromTheEnd) {
+    expect_closing_runs_found_from_their_end(line_searches(code()));
 }
 
 TOLVANE_FOR_EACH_SCAN_VARIANT(Scanning);

@@ -10,6 +10,11 @@
 //     static void store(char* bytes, Chunk);           // 32 bytes, unaligned
 //     static std::uint32_t equal_bits(Chunk, char c);  // bit i: byte i == c
 //
+// A type may also offer searches of scan.h (first_equal,
+// leading_equal_bits, end_before_closing_run) in a shape of its own, which
+// that code then calls in place of its own over chunks, with the same
+// results.
+//
 // Each lies in the namespace of the build its variant is built in
 // (scan_variants.h).
 
