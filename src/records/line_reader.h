@@ -46,30 +46,42 @@ public:
         return line_beyond_the_block();
     }
 
-    /// Hands each line that ends among its first 64 bytes, from the next
-    /// one on, to `each`, which may not read the listing; stops at the first
-    /// line that does not, which next_line then hands over. This is the way
-    /// almost every line takes: its LF comes from the same loads of the
-    /// line's first bytes as its conversion, and the state stays in
+    /// Hands each line that ends among its first k_line_search bytes, from
+    /// the next one on, to `each`, which may not read the listing; stops at
+    /// the first line that does not, which next_line then hands over. This
+    /// is the way almost every line takes: its LF comes from the same loads
+    /// of the line's first bytes as its conversion, and the state stays in
     /// registers while it goes on.
     template <class Each>
     void lines_in_the_block(Each&& each) {
         const char* line = line_;
         const char* end = end_;
         for (;;) {
-            // The 64 bytes past what the last read brought hold no LF.
+            // The bytes past what the last read brought hold no LF.
             std::size_t size = first_equal<Scan>(line, k_line_feed, 64);
-            if (size == 64) break;
+            if (size < 64) {
+                each(Piece(line, size));
+                line += size + 1;
+                continue;
+            }
+            // A longer line has its own way, so that the short ones' way
+            // stays as short as they need.
+            size = 64 + first_equal<Scan>(line + 64, k_line_feed, k_line_search - 64);
+            if (size == k_line_search) break;
             each(Piece(line, size));
             line += size + 1;
         }
         line_ = line;
-        // The next LF lies past the 64 bytes just searched, or past the
-        // block.
-        line_feeds_ = LineFeeds<Scan>(line + 64, end);
+        // The next LF lies past the bytes just searched, or past the block.
+        line_feeds_ = LineFeeds<Scan>(line + k_line_search, end);
     }
 
 private:
+    /// The bytes from a line's start in which lines_in_the_block looks for
+    /// its LF: lines of up to 127 bytes, about all a listing holds, and the
+    /// first 128 of a longer one, which LineFeeds then need not search.
+    static constexpr std::size_t k_line_search = 128;
+
     /// A line whose LF, if any, is not in the block; a terminal's line; or
     /// the end of input.
     std::optional<Piece> line_beyond_the_block() {
@@ -87,8 +99,8 @@ private:
         Piece bytes = read_listing(console_, listing_, result_, storage, listing_.read_size());
         // What an earlier read left past these bytes is no part of any line:
         // lines_in_the_block looks there for LFs without masking.
-        static_assert(k_padding_after >= 64);
-        std::memset(storage + bytes.size(), 0, 64);
+        static_assert(k_padding_after >= k_line_search);
+        std::memset(storage + bytes.size(), 0, k_line_search);
         line_ = bytes.data();
         end_ = bytes.data() + bytes.size();
         line_feeds_ = LineFeeds<Scan>(line_, end_);
@@ -99,8 +111,8 @@ private:
     ListingConnection& listing_;
     RecordWriter& result_;
     // Until a read brings bytes (and for typed lines, which never come
-    // into the block), the block is empty: 64 bytes with no LF.
-    static constexpr char k_no_line_feeds[64] = {};
+    // into the block), the block is empty: bytes with no LF.
+    static constexpr char k_no_line_feeds[k_line_search] = {};
     const char* line_ = k_no_line_feeds;  // where the next line in the block starts
     const char* end_ = k_no_line_feeds;   // the end of what the last read brought
     LineFeeds<Scan> line_feeds_;          // the LFs of the block from `line_` on

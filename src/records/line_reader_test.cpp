@@ -94,6 +94,25 @@ TEST_P(LineReading, LinesCrossBlockBoundariesUnchanged) {
     EXPECT_EQ((Lines{std::string(80, 'a'), std::string(80, 'b')}), lines_of(code(), filled, 1024));
 }
 
+TEST_P(LineReading, LinesOfEveryLengthEndAtTheirLineFeed) {
+    // Every length to well past the 128 bytes from a line's start in which
+    // the block's way looks for its LF, so that the LF falls once on each
+    // place of that search and past it; a line's first byte tells where
+    // the reader took it to start.
+    std::string bytes;
+    Lines expected;
+    for (std::size_t length = 0; length <= 300; ++length) {
+        std::string line(length, static_cast<char>('a' + length % 26));
+        if (length > 0) line[0] = static_cast<char>('A' + length % 26);
+        bytes += line + (length % 3 == 0 ? "\r\n" : "\n");
+        expected.push_back((length % 3 == 0 ? line + "\r" : line).substr(0, k_record_columns));
+    }
+    for (std::size_t chunk :
+         {std::size_t{1} << 20, std::size_t{4096}, std::size_t{127}, std::size_t{129}}) {
+        EXPECT_EQ(expected, lines_of(code(), bytes, chunk)) << "reads of " << chunk;
+    }
+}
+
 TOLVANE_FOR_EACH_SCAN_VARIANT(LineReading);
 
 }  // namespace
