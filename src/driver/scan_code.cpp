@@ -9,7 +9,7 @@ const ScanCode& scan_code(ScanVariant variant) {
         TOLVANE_SCAN_VARIANTS(TOLVANE_CODE_OF)
 #undef TOLVANE_CODE_OF
     }
-    return baseline::code_of<baseline::PlainScan>();
+    return baseline::code_of<baseline::WordScan>();
 }
 
 }  // namespace tolvane

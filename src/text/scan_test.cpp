@@ -1,9 +1,11 @@
 // Each variant of the scanning code held to one-byte-at-a-time loops, over
 // spans of every length and position in padded storage whose padding is
-// full of the bytes sought.
+// full of the bytes sought; and the word variant's vector type so held on
+// every shape of machine word, 32 and 64 bits in either byte order.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "support/each_scan_variant.h"
 #include "support/plain_reading.h"
 #include "text/scan_padding.h"
+#include "text/scan_words.h"
 
 namespace tolvane::test {
 namespace {
@@ -245,6 +248,79 @@ TEST_P(Scanning, FindsWhereAClosingRunBeginsFromTheEnd) {
 }
 
 TOLVANE_FOR_EACH_SCAN_VARIANT(Scanning);
+
+// The word variant's vector type over every shape of word. This processor
+// runs them all: a shape of the other byte order sees each word with its
+// bytes swapped, as that processor's loads would give it.
+template <class Scan>
+class WordShapes : public testing::Test {};
+
+template <class>
+struct WordShape;
+template <class Word, std::endian Order>
+struct WordShape<tolvane::baseline::WordScanOf<Word, Order>> {
+    static std::string name() {
+        return std::to_string(sizeof(Word) * 8) +
+               (Order == std::endian::big ? "BitBigEndian" : "BitLittleEndian");
+    }
+};
+
+class WordShapeNames {
+public:
+    template <class Scan>
+    static std::string GetName(int) {
+        return WordShape<Scan>::name();
+    }
+};
+
+using EveryWordShape =
+    testing::Types<tolvane::baseline::WordScanOf<std::uint32_t, std::endian::little>,
+                   tolvane::baseline::WordScanOf<std::uint32_t, std::endian::big>,
+                   tolvane::baseline::WordScanOf<std::uint64_t, std::endian::little>,
+                   tolvane::baseline::WordScanOf<std::uint64_t, std::endian::big>>;
+TYPED_TEST_SUITE(WordShapes, EveryWordShape, WordShapeNames);
+
+TYPED_TEST(WordShapes, MarksEveryByteOfAChunkInMemoryOrder) {
+    using Scan = TypeParam;
+    for (char c : {'\n', '\r', ' ', '\0', '\x1a', '\x80', '\xff'}) {
+        // Every value at every place, among bytes near `c`.
+        for (unsigned value = 0; value < 256; ++value) {
+            for (std::size_t phase = 0; phase < 3; ++phase) {
+                NearBytes near(c, value * 3 + static_cast<std::uint32_t>(phase));
+                char bytes[32];
+                std::uint32_t expected = 0;
+                for (std::size_t i = 0; i < 32; ++i) {
+                    bytes[i] = i % 3 == phase ? static_cast<char>(value) : near.next(2);
+                    expected |= std::uint32_t{bytes[i] == c} << i;
+                }
+                ASSERT_EQ(expected, Scan::equal_bits(Scan::load(bytes), c))
+                    << "byte " << int{c} << ", value " << value << ", phase " << phase;
+                char stored[32];
+                Scan::store(stored, Scan::load(bytes));
+                ASSERT_EQ(std::string(bytes, 32), std::string(stored, 32)) << "stored";
+            }
+        }
+    }
+}
+
+template <class Scan>
+LineSearches line_searches_of() {
+    return {.first_equal = &Scan::first_equal,
+            .leading_equal_bits = &Scan::leading_equal_bits,
+            .end_before_closing_run = &Scan::end_before_closing_run};
+}
+
+TYPED_TEST(WordShapes, FindsTheFirstByteOfAKindBeforeALimit) {
+    expect_first_equal_finds_the_first(line_searches_of<TypeParam>());
+}
+
+TYPED_TEST(WordShapes, MarksTheBytesOfAKindAmongTheFirstEight) {
+    expect_leading_bits_mark_the_first_eight(line_searches_of<TypeParam>());
+}
+
+TYPED_TEST(WordShapes, FindsWhereAClosingRunBeginsFromTheEnd) {
+    expect_closing_runs_found_from_their_end(line_searches_of<TypeParam>());
+}
 
 }  // namespace
 }  // namespace tolvane::test

@@ -8,6 +8,8 @@
 // TOLVANE_SCAN_VARIANTS(V, ...) calls V(name, build, vectors, runs, ...) for
 // each variant, plainest first:
 //   - name: the ScanVariant enumerator, and how TOLVANE_SCAN spells it;
+//     `plain` is the word variant (scan_words.h), which every processor
+//     has;
 //   - build: the instructions its code is built for, which is also the
 //     namespace that code has to itself, tolvane::<build> (scan_build.h):
 //     `baseline`, what every processor of the kind has, or `avx2`;
@@ -23,9 +25,9 @@
 #define TOLVANE_HAS_AVX2_BUILD 1
 
 // SSE2 is part of every x86-64 processor; AVX2 is not.
-#define TOLVANE_SCAN_VARIANTS(V, ...)                \
-    V(plain, baseline, PlainScan, true, __VA_ARGS__) \
-    V(sse2, baseline, Sse2Scan, true, __VA_ARGS__)   \
+#define TOLVANE_SCAN_VARIANTS(V, ...)               \
+    V(plain, baseline, WordScan, true, __VA_ARGS__) \
+    V(sse2, baseline, Sse2Scan, true, __VA_ARGS__)  \
     V(avx2, avx2, Avx2Scan, features.avx2, __VA_ARGS__)
 
 namespace tolvane {
@@ -54,13 +56,15 @@ inline ProcessorFeatures features_of_this_processor() {
 
 // NEON is part of every AArch64 processor: the system's calling convention
 // itself passes values in its registers.
-#define TOLVANE_SCAN_VARIANTS(V, ...)                \
-    V(plain, baseline, PlainScan, true, __VA_ARGS__) \
+#define TOLVANE_SCAN_VARIANTS(V, ...)               \
+    V(plain, baseline, WordScan, true, __VA_ARGS__) \
     V(neon, baseline, NeonScan, true, __VA_ARGS__)
 
 #else
 
-#define TOLVANE_SCAN_VARIANTS(V, ...) V(plain, baseline, PlainScan, true, __VA_ARGS__)
+// Every other processor has the word variant, over words of its own width
+// and byte order.
+#define TOLVANE_SCAN_VARIANTS(V, ...) V(plain, baseline, WordScan, true, __VA_ARGS__)
 
 #endif
 

@@ -16,46 +16,20 @@
 // results.
 //
 // Each lies in the namespace of the build its variant is built in
-// (scan_variants.h).
+// (scan_variants.h). The word variant's type, which every processor runs,
+// has a file of its own (scan_words.h).
 
 #include <cstdint>
-#include <cstring>
 
 #include "text/scan_variant.h"
 #include "text/scan_variants.h"
+#include "text/scan_words.h"
 
 #if defined(TOLVANE_X86_64)
 #include <immintrin.h>
 #elif defined(TOLVANE_AARCH64)
 #include <arm_neon.h>
 #endif
-
-namespace tolvane::baseline {
-
-/// One byte at a time: the variant for every processor, and the reference.
-struct PlainScan {
-    static constexpr ScanVariant k_variant = ScanVariant::plain;
-    struct Chunk {
-        unsigned char bytes[32];
-    };
-    static Chunk load(const char* bytes) {
-        Chunk chunk;
-        std::memcpy(chunk.bytes, bytes, sizeof chunk.bytes);
-        return chunk;
-    }
-    static void store(char* bytes, const Chunk& chunk) {
-        std::memcpy(bytes, chunk.bytes, sizeof chunk.bytes);
-    }
-    static std::uint32_t equal_bits(const Chunk& chunk, char c) {
-        std::uint32_t bits = 0;
-        for (unsigned i = 0; i < 32; ++i) {
-            bits |= std::uint32_t{chunk.bytes[i] == static_cast<unsigned char>(c)} << i;
-        }
-        return bits;
-    }
-};
-
-}  // namespace tolvane::baseline
 
 #if defined(TOLVANE_X86_64)
 
