@@ -197,11 +197,14 @@ TEST(Streams, ReportWithoutStandardErrorOrDeviceFilesHarmsNoFile) {
     // Started without standard error on a system with an empty /dev, a
     // listing that may only be written is opened as the first free handle;
     // the read it refuses must not put its report into the listing.
-    if (geteuid() != 0) GTEST_SKIP() << "a mount namespace needs root";
     ScratchDirectory scratch;
     scratch.write("ab.lst", k_listing);
     chmod((scratch / "ab.lst").c_str(), 0200);
-    if (chown((scratch / "ab.lst").c_str(), 65534, 65534) != 0) FAIL() << "chown ab.lst";
+    // Root runs the tool as user 65534, whose listing it is; an ordinary
+    // user runs it as itself.
+    if (geteuid() == 0 && chown((scratch / "ab.lst").c_str(), 65534, 65534) != 0) {
+        FAIL() << "chown ab.lst";
+    }
     RunResult result = run_tool(scratch.path(), {.arguments = {"ab.x"},
                                                  .errors_to = StandardError::closed,
                                                  .unprivileged = true,

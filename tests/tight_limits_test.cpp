@@ -84,7 +84,6 @@ TEST(TightLimits, FilesStayAboveTheStandardStreams) {
 // Creating the listing on a device with no inode left (ENOSPC) falls to
 // the open's catch-all number, whose reason holds for a full device too.
 TEST(TightLimits, CreationOnAFullDevice) {
-    if (geteuid() != 0) GTEST_SKIP() << "mounting a file system needs root";
     ScratchDirectory scratch;
     RunResult result =
         run_tool(scratch.path(), {.arguments = {"ab.x"}, .fresh_file_system = "nr_inodes=1"});

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "support/child_process.h"
@@ -85,11 +86,34 @@ void write_all(int fd, const std::string& bytes) {
 }
 
 /// A mount namespace of the child's own, whose mounts reach no other
-/// namespace. In a plain chroot `/` is no mount point and cannot be made
-/// private (EINVAL), and the mount it lies on, which may be shared with
-/// the host, cannot be named from inside: the setup is refused there
-/// rather than risk a mount that reaches the host's tree.
+/// namespace (for an ordinary user, in a user namespace of its own). In a plain chroot `/` is no
+/// mount point and cannot be made private (EINVAL), and the mount it lies on, which may be shared
+/// with the host, cannot be named from inside: the setup is refused there rather than risk a mount
+/// that reaches the host's tree. Writes `text` to the file `path` of /proc, whole.
+bool write_proc(const char* path, const std::string& text) {
+    int fd = open(path, O_WRONLY);
+    if (fd < 0) return false;
+    bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    close(fd);
+    return written;
+}
+
+/// For an ordinary user, a user namespace of the child's own, where it
+/// may mount: it keeps its own user and group there, so the tool, once
+/// started, has no more rights than the user has.
+void own_user_namespace(int report) {
+    uid_t user = getuid();
+    gid_t group = getgid();
+    if (unshare(CLONE_NEWUSER) != 0) refuse_setup(report, "unshare(CLONE_NEWUSER)");
+    std::string user_map = std::to_string(user) + " " + std::to_string(user) + " 1";
+    std::string group_map = std::to_string(group) + " " + std::to_string(group) + " 1";
+    if (!write_proc("/proc/self/uid_map", user_map)) refuse_setup(report, "/proc/self/uid_map");
+    if (!write_proc("/proc/self/setgroups", "deny")) refuse_setup(report, "/proc/self/setgroups");
+    if (!write_proc("/proc/self/gid_map", group_map)) refuse_setup(report, "/proc/self/gid_map");
+}
+
 void private_mount_namespace(int report) {
+    if (geteuid() != 0) own_user_namespace(report);
     if (unshare(CLONE_NEWNS) != 0) refuse_setup(report, "unshare(CLONE_NEWNS)");
     if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
         refuse_setup(report, "mount(/, MS_REC | MS_PRIVATE)");

@@ -118,11 +118,14 @@ struct RunOptions {
     /// RunResult::scanned.
     std::optional<std::string> scan_variant;
     /// The tool runs in a mount namespace of its own whose /dev is empty,
-    /// as in a bare chroot or container; needs root.
+    /// as in a bare chroot or container. Root makes one; an ordinary user
+    /// makes it in a user namespace of the run's own, where the system lets
+    /// it (`unshare -Urm`).
     bool without_device_files = false;
-    /// POSIX only: the tool runs in a mount namespace of its own where its
-    /// directory is a fresh tmpfs mounted with these options (none when
-    /// empty), such as "nr_inodes=1" for a device with no inode left; needs root.
+    /// POSIX only: the tool runs in a mount namespace of its own, made as
+    /// for `without_device_files`, where its directory is a fresh tmpfs
+    /// mounted with these options (none when empty), such as "nr_inodes=1"
+    /// for a device with no inode left.
     std::string fresh_file_system;
     /// A tool still running after this long is killed, with everything it
     /// started, and the test fails.
