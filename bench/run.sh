@@ -8,11 +8,13 @@
 #   - an awk one-liner that keeps the same lines (mawk where it is installed),
 #   - cut -c9-80, the fastest thing a user might reach for instead (it
 #     neither selects nor trims),
-# then the tool on a listing with a 1 GiB sparse tail of NUL filler against
-# dd reading it in 64 KiB blocks, the instructions the tool takes a listing
-# line under callgrind (where valgrind is installed), and the tool's peak
-# memory for a 1 MiB listing, the 256 MiB one and a listing of one 256 MiB
-# line.
+# then the word variant of the scanning code (TOLVANE_SCAN=plain, what a
+# processor without vectors runs) against the copy floor, the tool on a
+# listing with a 1 GiB sparse tail of NUL filler against dd reading it in
+# 64 KiB blocks, the instructions the tool takes a listing line under
+# callgrind (where valgrind is installed), its own variant's and the word
+# variant's, and the tool's peak memory for a 1 MiB listing, the 256 MiB
+# one and a listing of one 256 MiB line.
 #
 #     bash bench/run.sh [ROUNDS]     (at least 5; 7 by default)
 #
@@ -178,6 +180,35 @@ for regime in fresh existing; do
     awk_speedup=$(awk -v r="$awk_ratio" 'BEGIN { printf "%.1f", 1 / r }')
     verdict "$awk_speedup" ">=" 8 "tolvane >= 8 x faster than $awk_name (median $awk_speedup x)"
 done
+
+# The word variant, forced: against the copy floor in alternating pairs,
+# 21 at least, each regime.
+pair_rounds=$((rounds > 21 ? rounds : 21))
+run_words() { TOLVANE_SCAN=plain "$tool" big.x >/dev/null; }
+words=$(TOLVANE_SCAN=plain TOLVANE_SCAN_TRACE=1 "$tool" big.x 2>&1 >/dev/null | head -n 1)
+if [ "$words" != $'tolvane: scanning code plain\r' ]; then
+    echo "run.sh: TOLVANE_SCAN=plain ran another variant: $words" >&2
+    exit 1
+fi
+cmp big.fr big.awk
+for regime in fresh existing; do
+    times=() cpu=()
+    if [ "$regime" = existing ]; then run_words && run_copy; fi
+    for ((round = 1; round <= pair_rounds; ++round)); do
+        if ((round % 2 == 0)); then
+            timed big.fr tool run_words && timed copy copy run_copy
+        else
+            timed copy copy run_copy && timed big.fr tool run_words
+        fi
+    done
+    echo "$(regime_name): per-round ratios of wall times, the word variant" \
+        "(TOLVANE_SCAN=plain), listing of 256 MiB:"
+    ratios copy "copy floor (dd bs=128k)" && words_ratio=$median
+    if [ "$regime" = fresh ]; then
+        verdict "$words_ratio" "<=" 2.5 \
+            "word variant <= 2.5 x the copy floor (median $(printf %.2f "$words_ratio"))"
+    fi
+done
 rm -f big.* copy floor
 
 # A listing whose data ends in a 1 GiB sparse run of NUL filler: the tool
@@ -189,10 +220,9 @@ truncate -s +1G tail.lst
 cmp tail.fr small.fr # the filler is no data
 run_tail() { "$tool" tail.x >/dev/null; }
 run_read() { dd if=tail.lst of=/dev/null bs=64k status=none; }
-tail_rounds=$((rounds > 21 ? rounds : 21))
 for regime in fresh existing; do
     times=() cpu=()
-    for ((round = 1; round <= tail_rounds; ++round)); do
+    for ((round = 1; round <= pair_rounds; ++round)); do
         if ((round % 2 == 0)); then
             timed tail.fr tool run_tail && timed tail.none read run_read
         else
@@ -210,12 +240,25 @@ rm -f tail.*
 if command -v valgrind >/dev/null; then
     ./make_listing 16777216 >count.lst
     lines=$(wc -l <count.lst)
-    valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" "$tool" count.x \
-        >/dev/null 2>"$work/callgrind.log"
-    instructions=$(awk '/Collected :/ { print $NF }' "$work/callgrind.log")
-    per_line=$(awk -v i="$instructions" -v l="$lines" 'BEGIN { printf "%.1f", i / l }')
-    echo "instructions under callgrind, make_listing 16777216 ($lines lines): $per_line a line"
-    verdict "$per_line" "<=" 64 "at most 64 instructions a listing line ($per_line)"
+    # The variant the tool chooses here, then the word variant, forced;
+    # each run names the variant that ran.
+    for forced in "" plain; do
+        TOLVANE_SCAN=$forced TOLVANE_SCAN_TRACE=1 valgrind --tool=callgrind \
+            --callgrind-out-file="$work/callgrind.out" "$tool" count.x \
+            >/dev/null 2>"$work/callgrind.log"
+        ran=$(sed -n 's/^tolvane: scanning code \([a-z0-9]*\).*/\1/p' "$work/callgrind.log")
+        instructions=$(awk '/Collected :/ { print $NF }' "$work/callgrind.log")
+        per_line=$(awk -v i="$instructions" -v l="$lines" 'BEGIN { printf "%.1f", i / l }')
+        echo "instructions under callgrind, make_listing 16777216 ($lines lines)," \
+            "variant $ran${forced:+ (TOLVANE_SCAN=$forced)}: $per_line a line"
+        if [ -z "$forced" ]; then
+            verdict "$per_line" "<=" 64 "at most 64 instructions a listing line ($per_line)"
+        else
+            verdict "$per_line" "<=" 250 \
+                "the word variant at most 250 instructions a listing line ($per_line)"
+        fi
+        rm -f count.fr
+    done
     rm -f count.*
 else
     echo "valgrind is not installed: no instruction count"
