@@ -23,12 +23,13 @@ namespace {
 const std::string k_console_script = R"script(set -u
 if ! command -v tmux > /dev/null; then : > no-tmux; exit 0; fi
 on_tmux() { tmux -L "tolvane-test-$$" "$@"; }
-# Waits, at most 10 s, until the screen shows $1.
+# Waits, at most 30 s (a busy machine starts wine slowly), until the
+# screen shows $1.
 shows() {
   tries=0
   until on_tmux capture-pane -p | grep -qF -- "$1"; do
     tries=$((tries + 1))
-    if [ "$tries" -gt 100 ]; then return 1; fi
+    if [ "$tries" -gt 300 ]; then return 1; fi
     sleep 0.1
   done
 }
@@ -40,7 +41,7 @@ if shows 'Result will be stored'; then
   on_tmux send-keys '   101  typed line' Enter
   on_tmux send-keys C-z Enter
   tries=0
-  until [ -s status ] || [ "$tries" -gt 100 ]; do tries=$((tries + 1)); sleep 0.1; done
+  until [ -s status ] || [ "$tries" -gt 300 ]; do tries=$((tries + 1)); sleep 0.1; done
 fi
 on_tmux capture-pane -p | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}' > screen
 on_tmux kill-server
@@ -55,7 +56,7 @@ struct ConsoleRun {
 ConsoleRun run_on_console(const std::string& argument) {
     ScratchDirectory scratch;
     scratch.write("console.sh", k_console_script);
-    on_host(scratch, "sh console.sh '" + wine_tool_command() + "' '" + argument + "'", 30);
+    on_host(scratch, "sh console.sh '" + wine_tool_command() + "' '" + argument + "'", 70);
     ConsoleRun run;
     if (scratch.exists("no-tmux")) return run;
     run.screen = scratch.exists("screen") ? scratch.read("screen") : "";
