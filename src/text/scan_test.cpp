@@ -7,6 +7,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -252,36 +253,41 @@ TOLVANE_FOR_EACH_SCAN_VARIANT(Scanning);
 // The word variant's vector type over every shape of word. This processor
 // runs them all: a shape of the other byte order sees each word with its
 // bytes swapped, as that processor's loads would give it.
+struct WordShape {
+    const char* name;
+    LineSearches searches;
+    /// The bytes equal to `c` among the 32 at `bytes`, through one chunk.
+    std::uint32_t (*equal_bits)(const char* bytes, char c);
+    /// The 32 bytes at `from` loaded as a chunk and stored at `to`.
+    void (*copy)(char* to, const char* from);
+};
+
+void PrintTo(const WordShape& shape, std::ostream* out) {
+    *out << shape.name;
+}
+
 template <class Scan>
-class WordShapes : public testing::Test {};
+constexpr WordShape word_shape(const char* name) {
+    return {.name = name,
+            .searches = {.first_equal = &Scan::first_equal,
+                         .leading_equal_bits = &Scan::leading_equal_bits,
+                         .end_before_closing_run = &Scan::end_before_closing_run},
+            .equal_bits = [](const char* bytes,
+                             char c) { return Scan::equal_bits(Scan::load(bytes), c); },
+            .copy = [](char* to, const char* from) { Scan::store(to, Scan::load(from)); }};
+}
 
-template <class>
-struct WordShape;
-template <class Word, std::endian Order>
-struct WordShape<tolvane::baseline::WordScanOf<Word, Order>> {
-    static std::string name() {
-        return std::to_string(sizeof(Word) * 8) +
-               (Order == std::endian::big ? "BitBigEndian" : "BitLittleEndian");
-    }
+using tolvane::baseline::WordScanOf;
+const WordShape k_word_shapes[] = {
+    word_shape<WordScanOf<std::uint32_t, std::endian::little>>("Word32LittleEndian"),
+    word_shape<WordScanOf<std::uint32_t, std::endian::big>>("Word32BigEndian"),
+    word_shape<WordScanOf<std::uint64_t, std::endian::little>>("Word64LittleEndian"),
+    word_shape<WordScanOf<std::uint64_t, std::endian::big>>("Word64BigEndian"),
 };
 
-class WordShapeNames {
-public:
-    template <class Scan>
-    static std::string GetName(int) {
-        return WordShape<Scan>::name();
-    }
-};
+using WordShapes = testing::TestWithParam<WordShape>;
 
-using EveryWordShape =
-    testing::Types<tolvane::baseline::WordScanOf<std::uint32_t, std::endian::little>,
-                   tolvane::baseline::WordScanOf<std::uint32_t, std::endian::big>,
-                   tolvane::baseline::WordScanOf<std::uint64_t, std::endian::little>,
-                   tolvane::baseline::WordScanOf<std::uint64_t, std::endian::big>>;
-TYPED_TEST_SUITE(WordShapes, EveryWordShape, WordShapeNames);
-
-TYPED_TEST(WordShapes, MarksEveryByteOfAChunkInMemoryOrder) {
-    using Scan = TypeParam;
+TEST_P(WordShapes, MarksEveryByteOfAChunkInMemoryOrder) {
     for (char c : {'\n', '\r', ' ', '\0', '\x1a', '\x80', '\xff'}) {
         // Every value at every place, among bytes near `c`.
         for (unsigned value = 0; value < 256; ++value) {
@@ -293,34 +299,32 @@ TYPED_TEST(WordShapes, MarksEveryByteOfAChunkInMemoryOrder) {
                     bytes[i] = i % 3 == phase ? static_cast<char>(value) : near.next(2);
                     expected |= std::uint32_t{bytes[i] == c} << i;
                 }
-                ASSERT_EQ(expected, Scan::equal_bits(Scan::load(bytes), c))
+                ASSERT_EQ(expected, GetParam().equal_bits(bytes, c))
                     << "byte " << int{c} << ", value " << value << ", phase " << phase;
-                char stored[32];
-                Scan::store(stored, Scan::load(bytes));
-                ASSERT_EQ(std::string(bytes, 32), std::string(stored, 32)) << "stored";
+                char copied[32];
+                GetParam().copy(copied, bytes);
+                ASSERT_EQ(std::string(bytes, 32), std::string(copied, 32)) << "copied";
             }
         }
     }
 }
 
-template <class Scan>
-LineSearches line_searches_of() {
-    return {.first_equal = &Scan::first_equal,
-            .leading_equal_bits = &Scan::leading_equal_bits,
-            .end_before_closing_run = &Scan::end_before_closing_run};
+TEST_P(WordShapes, FindsTheFirstByteOfAKindBeforeALimit) {
+    expect_first_equal_finds_the_first(GetParam().searches);
 }
 
-TYPED_TEST(WordShapes, FindsTheFirstByteOfAKindBeforeALimit) {
-    expect_first_equal_finds_the_first(line_searches_of<TypeParam>());
+TEST_P(WordShapes, MarksTheBytesOfAKindAmongTheFirstEight) {
+    expect_leading_bits_mark_the_first_eight(GetParam().searches);
 }
 
-TYPED_TEST(WordShapes, MarksTheBytesOfAKindAmongTheFirstEight) {
-    expect_leading_bits_mark_the_first_eight(line_searches_of<TypeParam>());
+TEST_P(WordShapes, FindsWhereAClosingRunBeginsFromTheEnd) {
+    expect_closing_runs_found_from_their_end(GetParam().searches);
 }
 
-TYPED_TEST(WordShapes, FindsWhereAClosingRunBeginsFromTheEnd) {
-    expect_closing_runs_found_from_their_end(line_searches_of<TypeParam>());
-}
+INSTANTIATE_TEST_SUITE_P(, WordShapes, testing::ValuesIn(k_word_shapes),
+                         [](const testing::TestParamInfo<WordShape>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace tolvane::test
