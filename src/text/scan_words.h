@@ -9,7 +9,9 @@
 // Besides the interface of scan_vectors.h it offers the searches of scan.h
 // in the shape that suits words: the first byte of a kind found a word at
 // a time from the start, and the end of a closing run a word at a time
-// from the end, each stopping at the first word that holds what it seeks.
+// from the end, each stopping at the first word that holds what it seeks;
+// and the bytes of a kind among a line's first 8 from the one word (or two)
+// that holds them, where the masks over chunks would compare 32.
 
 #include <algorithm>
 #include <bit>
