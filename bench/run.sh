@@ -201,6 +201,8 @@ for regime in fresh existing; do
             timed copy copy run_copy && timed big.fr tool run_words
         fi
     done
+    echo "$(regime_name): median wall times: word variant $(median_seconds tool)," \
+        "copy floor $(median_seconds copy)"
     echo "$(regime_name): per-round ratios of wall times, the word variant" \
         "(TOLVANE_SCAN=plain), listing of 256 MiB:"
     ratios copy "copy floor (dd bs=128k)" && words_ratio=$median
