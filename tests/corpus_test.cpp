@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,7 @@ std::vector<CorpusCase> made_cases() {
                              ".ci/run",
                              "src/driver/driver.cpp"};
     std::vector<CorpusCase> cases;
+    cases.reserve(std::size(sources));
     int place = 0;
     for (const char* source : sources) {
         std::string text = read_file(std::string(TOLVANE_SOURCE_DIR) + "/" + source);
@@ -103,6 +105,7 @@ TEST_P(Corpus, EveryListingConvertsToItsExpectedResult) {
     ASSERT_FALSE(names.empty()) << "no listings in " << TOLVANE_CORPUS_DIR;
     const std::string corpus = TOLVANE_CORPUS_DIR;
     std::vector<CorpusCase> cases;
+    cases.reserve(names.size());
     for (const std::string& name : names) {
         // A listing or an expected result that cannot be read fails its
         // case: read as nothing, it would pass without testing anything.
