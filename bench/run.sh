@@ -59,7 +59,8 @@ if [ ! -x /usr/bin/time ] && [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null
         { apt-get update -qq && apt-get install -y -qq time >/dev/null; }
 fi
 if [ ! -x /usr/bin/time ]; then
-    echo "run.sh: /usr/bin/time (GNU time) is needed for the memory figures" >&2
+    echo "run.sh: /usr/bin/time (GNU time) is needed for the memory figures:" \
+        "install the package time (apt install time)" >&2
     exit 1
 fi
 
@@ -263,7 +264,7 @@ if command -v valgrind >/dev/null; then
     done
     rm -f count.*
 else
-    echo "valgrind is not installed: no instruction count"
+    echo "valgrind is not installed (apt install valgrind): no instruction count"
 fi
 
 {
