@@ -127,23 +127,36 @@ public:
     FifoReader(const FifoReader&) = delete;
     FifoReader& operator=(const FifoReader&) = delete;
 
-    /// What arrived since the last call.
+    /// What arrived since the last call, the bytes the FIFO holds now among
+    /// them: a writer that has ended has nothing on its way, however late
+    /// the reading thread comes on a busy machine.
     std::string take() {
         std::lock_guard<std::mutex> lock(mutex_);
+        while (read_some()) {
+        }
         return std::exchange(received_, std::string());
     }
 
 private:
-    void read_on() {
+    /// Reads what the FIFO holds, up to a buffer's worth; false when it
+    /// held nothing. The caller holds the lock, so that the bytes keep
+    /// their order.
+    bool read_some() {
         char buffer[4096];
-        while (!stop_ && fd_ >= 0) {
-            ssize_t got = read(fd_, buffer, sizeof buffer);
-            if (got > 0) {
+        ssize_t got = fd_ >= 0 ? read(fd_, buffer, sizeof buffer) : -1;
+        if (got <= 0) return false;
+        received_.append(buffer, static_cast<std::size_t>(got));
+        return true;
+    }
+
+    void read_on() {
+        while (!stop_) {
+            bool got = false;
+            {
                 std::lock_guard<std::mutex> lock(mutex_);
-                received_.append(buffer, static_cast<std::size_t>(got));
-            } else {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                got = read_some();
             }
+            if (!got) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
 
