@@ -14,6 +14,7 @@
 #include "support/host_shell.h"
 #include "support/reports.h"
 #include "support/run_tool.h"
+#include "support/wide_text_win32.h"
 
 namespace tolvane::test {
 namespace {
@@ -21,18 +22,10 @@ namespace {
 const std::string k_listing = "\fPAGE 1\r\n     1  x\r\n";
 const std::string k_precious = "precious\r\n";
 
-std::wstring from_utf8(const std::string& text) {
-    int size = static_cast<int>(text.size());
-    int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length);
-    return wide;
-}
-
 /// Writes `bytes` to the file whose name, in UTF-8, is `name`: one that
 /// the ANSI code page may have no form for.
 void write_named(const std::string& directory, const std::string& name, const std::string& bytes) {
-    std::wstring path = from_utf8(directory + "\\" + name);
+    std::wstring path = wide_text(directory + "\\" + name, CP_UTF8);
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, file) << "cannot make " << name;
@@ -45,7 +38,7 @@ void write_named(const std::string& directory, const std::string& name, const st
 std::vector<std::string> names_in(const std::string& directory) {
     std::vector<std::string> names;
     WIN32_FIND_DATAW entry;
-    HANDLE search = FindFirstFileW(from_utf8(directory + "\\*").c_str(), &entry);
+    HANDLE search = FindFirstFileW(wide_text(directory + "\\*", CP_UTF8).c_str(), &entry);
     if (search == INVALID_HANDLE_VALUE) return names;
     do {
         std::wstring wide = entry.cFileName;
@@ -125,7 +118,7 @@ TEST(WindowsCommandLine, ACharacterWithAnExactFormIsKept) {
 /// The four hex digits of each UTF-16 unit of `text`, given in UTF-8.
 std::string units_of(const std::string& text) {
     std::string units;
-    for (wchar_t unit : from_utf8(text)) {
+    for (wchar_t unit : wide_text(text, CP_UTF8)) {
         char digits[5];
         std::snprintf(digits, sizeof digits, "%04X", static_cast<unsigned>(unit));
         units += digits;

@@ -6,21 +6,13 @@
 #include <string>
 
 #include "support/process_start_win32.h"
+#include "support/wide_text_win32.h"
 
 namespace tolvane::test {
 namespace {
 
 /// The POSIX shell of the system wine runs on.
 constexpr const char* k_host_shell = "Z:\\bin\\sh";
-
-/// `text`, in the ANSI code page, as UTF-16.
-std::wstring wide_text(const std::string& text) {
-    int size = static_cast<int>(text.size());
-    int length = MultiByteToWideChar(CP_ACP, 0, text.data(), size, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), size, wide.data(), length);
-    return wide;
-}
 
 }  // namespace
 
@@ -31,12 +23,12 @@ bool host_shell_available() {
 void on_host(const ScratchDirectory& directory, const std::string& commands, int seconds) {
     const std::string marker = ".made-on-host";
     std::string command_line = "sh -c \"" + commands + " && : > " + marker + "\"";
-    std::wstring wide_line = wide_text(command_line);
+    std::wstring wide_line = wide_text(command_line, CP_ACP);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    DWORD error = start_process(wide_text(k_host_shell).c_str(), wide_line.data(), FALSE,
-                                wide_text(directory.path()).c_str(), startup, process);
+    DWORD error = start_process(wide_text(k_host_shell, CP_ACP).c_str(), wide_line.data(), FALSE,
+                                wide_text(directory.path(), CP_ACP).c_str(), startup, process);
     if (error != 0) {
         ADD_FAILURE() << "cannot start the host's shell: error " << error;
         return;

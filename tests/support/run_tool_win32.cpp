@@ -12,6 +12,7 @@
 #include "support/process_start_win32.h"
 #include "support/run_tool.h"
 #include "support/scan_trace.h"
+#include "support/wide_text_win32.h"
 
 namespace tolvane::test {
 namespace {
@@ -63,16 +64,6 @@ constexpr DWORD k_share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DE
 HANDLE open_stream(const std::string& path, DWORD access, DWORD disposition) {
     return CreateFileA(path.c_str(), access, k_share_all, nullptr, disposition,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
-}
-
-/// `text` in `code_page` as UTF-16.
-std::wstring wide_text(const std::string& text, UINT code_page) {
-    if (text.empty()) return {};
-    int size = static_cast<int>(text.size());
-    int length = MultiByteToWideChar(code_page, 0, text.data(), size, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(code_page, 0, text.data(), size, wide.data(), length);
-    return wide;
 }
 
 /// Refuses what only a POSIX system can set up.
