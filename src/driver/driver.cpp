@@ -2,12 +2,12 @@
 
 #include "console/console.h"
 #include "console/messages.h"
+#include "driver/listing_name.h"
 #include "driver/scan_code.h"
 #include "driver/statement.h"
 #include "files/connections.h"
 #include "files/files.h"
 #include "records/record_writer.h"
-#include "text/bytes.h"
 #include "text/scan_variant.h"
 #include "text/text_field.h"
 
@@ -40,7 +40,7 @@ void run(Platform& platform, const ArgumentList& arguments) {
     Files files(console, connections);
     const ScanCode& scan = chosen_scan_code(platform, console);
 
-    TextField<12> name;
+    NameField name;
 
     console.set_statement(number(Statement::test_count));
     if (arguments.count() <= 1) stop_with_message(console, k_usage);
@@ -48,16 +48,14 @@ void run(Platform& platform, const ArgumentList& arguments) {
     console.set_statement(number(Statement::test_name));
     if (equal(name.view(), " ")) stop_with_message(console, k_usage);
 
-    std::int32_t stem_length = find_character(name.view(), k_full_stop) - 1;
-    if (stem_length < 2) stem_length = 8;
-    Piece stem = substring(name, 1, stem_length);
+    Piece stem = stem_of(name);
 
     console.set_statement(number(Statement::announce));
     announce(console, stem);
     console.set_statement(number(Statement::open_listing));
-    files.open_listing(stem, ".lst");
+    files.open_listing(stem, k_listing_suffix);
     console.set_statement(number(Statement::open_result));
-    files.open_result(stem, ".fr");
+    files.open_result(stem, k_result_suffix);
 
     console.set_statement(number(Statement::first_read));
     // Writes fail under the number of the step that writes a record, which

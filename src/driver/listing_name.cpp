@@ -1,0 +1,27 @@
+#include "driver/listing_name.h"
+
+#include "text/bytes.h"
+
+namespace tolvane {
+
+Piece stem_of(const NameField& name) {
+    std::int32_t stem_length = find_character(name.view(), k_full_stop) - 1;
+    if (stem_length < 2) stem_length = 8;
+    return substring(name, 1, stem_length);
+}
+
+ListingName listing_name(const ArgumentList& arguments) {
+    NameField name;
+    if (arguments.count() <= 1) return ListingName{.usage = true};
+    arguments.fetch(1, name);
+    if (equal(name.view(), " ")) return ListingName{.usage = true};
+
+    std::string text(stem_of(name));
+    text += k_listing_suffix;
+    char storage[k_name_limit];
+    Piece prepared = prepare_name(text);
+    return ListingName{.target = target_named(prepared),
+                       .name = std::string(connection_name(text, storage))};
+}
+
+}  // namespace tolvane
