@@ -45,3 +45,6 @@ add_custom_command(OUTPUT ${web_page}
   DEPENDS tolvane ${page_parts} ${CMAKE_CURRENT_LIST_DIR}/assemble_page.cmake
   COMMENT "Making the web page, tolvane.html")
 add_custom_target(web_page ALL DEPENDS ${web_page})
+
+# The whole-page tests, in a real browser.
+include(${CMAKE_CURRENT_LIST_DIR}/web_tests.cmake)

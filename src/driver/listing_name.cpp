@@ -11,16 +11,18 @@ Piece stem_of(const NameField& name) {
 }
 
 ListingName listing_name(const ArgumentList& arguments) {
+    const ListingName usage{.usage = true, .target = Target::disk, .name = {}};
     NameField name;
-    if (arguments.count() <= 1) return ListingName{.usage = true};
+    if (arguments.count() <= 1) return usage;
     arguments.fetch(1, name);
-    if (equal(name.view(), " ")) return ListingName{.usage = true};
+    if (equal(name.view(), " ")) return usage;
 
     std::string text(stem_of(name));
     text += k_listing_suffix;
     char storage[k_name_limit];
     Piece prepared = prepare_name(text);
-    return ListingName{.target = target_named(prepared),
+    return ListingName{.usage = false,
+                       .target = target_named(prepared),
                        .name = std::string(connection_name(text, storage))};
 }
 
