@@ -4,14 +4,28 @@
 # - licence: LICENSE, which the Debian package carries in its copyright
 #   file instead;
 # - debian: what only the Debian package needs (its copyright file, its
-#   change log and the lintian overrides), left out of a plain install.
+#   change log and the lintian overrides), left out of a plain install;
+# - page: the web page, tolvane.html, which the web preset builds with
+#   emscripten; every package carries it beside the README, and a plain
+#   install, which needs no emscripten, leaves it out.
 # `cmake --install` installs tool and licence; cmake/package_config.cmake.in
 # picks the components of each package.
 
 include(GNUInstallDirs)
+set(TOLVANE_WEB_PAGE ${CMAKE_SOURCE_DIR}/build-web/tolvane.html CACHE FILEPATH
+  "The web page that the packages carry (cmake --workflow --preset web makes it)")
 if(WIN32)
-  # The zip a Windows user unpacks: the executable, the README, the licence
-  # and the man page rendered as HTML by the host's groff.
+  set(readme_dir .)
+else()
+  set(readme_dir ${CMAKE_INSTALL_DOCDIR})
+endif()
+# Looked for when a package is made (package_config.cmake.in), since the
+# web build may make it after this one is configured.
+install(FILES ${TOLVANE_WEB_PAGE} DESTINATION ${readme_dir} COMPONENT page EXCLUDE_FROM_ALL
+  OPTIONAL)
+if(WIN32)
+  # The zip a Windows user unpacks: the executable, the README, the licence,
+  # the man page rendered as HTML by the host's groff, and the web page.
   install(TARGETS tolvane RUNTIME DESTINATION . COMPONENT tool)
   install(FILES README.md DESTINATION . COMPONENT tool)
   install(FILES examples/sample.lst examples/sample.expected.fr DESTINATION examples
@@ -24,7 +38,7 @@ if(WIN32)
       RESULT_VARIABLE html_status OUTPUT_QUIET ERROR_QUIET)
   endif()
   if(GROFF AND html_status EQUAL 0)
-    set(man_page_html ${CMAKE_BINARY_DIR}/tolvane.html)
+    set(man_page_html ${CMAKE_BINARY_DIR}/tolvane.1.html)
     add_custom_command(OUTPUT ${man_page_html}
       COMMAND ${CMAKE_COMMAND} -DGROFF=${GROFF} -DMAN=${CMAKE_SOURCE_DIR}/man/tolvane.1
         -DOUT=${man_page_html} -P ${CMAKE_CURRENT_LIST_DIR}/html_man_page.cmake
