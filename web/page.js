@@ -4,7 +4,7 @@
 'use strict';
 
 const workerSource = document.getElementById('worker-source').textContent;
-const worker = new Worker(URL.createObjectURL(new Blob([workerSource], {type: 'text/javascript'})));
+const workerAddress = URL.createObjectURL(new Blob([workerSource], {type: 'text/javascript'}));
 const runViews = new Map();
 let nextRun = 0;
 
@@ -71,23 +71,34 @@ class RunView {
     }
 }
 
-worker.onmessage = (event) => {
+function handle(event) {
     const message = event.data;
     const view = runViews.get(message.id);
     if (message.kind === 'start') view.start(message);
     if (message.console) view.show(message.console);
     if (message.kind === 'progress' && message.total > 0) view.progress.value = message.done / message.total;
     if (message.kind === 'end') view.end(message);
-};
+}
 
-worker.onerror = (event) => {
+/// A worker that the browser stopped takes its runs with it: they end
+/// without a result, and the next files go to a new worker.
+function stopped(event) {
     for (const view of runViews.values()) {
         if (view.section.dataset.state !== 'done') {
             view.end({status: null, result: null,
                       reason: `The browser stopped the conversion (${event.message}): there is nothing to download.`});
         }
     }
-};
+    worker = startWorker();
+}
+
+function startWorker() {
+    const started = new Worker(workerAddress);
+    started.onmessage = handle;
+    started.onerror = stopped;
+    return started;
+}
+let worker = startWorker();
 
 function convert(files) {
     for (const file of files) {
