@@ -10,12 +10,20 @@ Piece stem_of(const NameField& name) {
     return substring(name, 1, stem_length);
 }
 
+namespace {
+
+/// What a run that only prints its usage reads: nothing.
+ListingName usage_only() {
+    return ListingName{.usage = true, .target = Target::disk, .name = {}};
+}
+
+}  // namespace
+
 ListingName listing_name(const ArgumentList& arguments) {
-    const ListingName usage{.usage = true, .target = Target::disk, .name = {}};
     NameField name;
-    if (arguments.count() <= 1) return usage;
+    if (arguments.count() <= 1) return usage_only();
     arguments.fetch(1, name);
-    if (equal(name.view(), " ")) return usage;
+    if (equal(name.view(), " ")) return usage_only();
 
     std::string text(stem_of(name));
     text += k_listing_suffix;
