@@ -11,7 +11,7 @@
 self.fetch = undefined;
 self.XMLHttpRequest = undefined;
 
-const k_read_ahead = 8 * 1024 * 1024;  // bytes read from the chosen file at a time
+const k_read_ahead = 16 * 1024 * 1024;  // bytes read from the chosen file at a time
 const k_fold_size = 32 * 1024 * 1024;  // result bytes kept as parts before they become one Blob
 const k_report_interval = 100;         // milliseconds between reports of console text and progress
 const k_target_names = ['disk', 'console', 'error stream', 'printer', 'null device', 'serial port'];
