@@ -1,0 +1,118 @@
+// The whole-page tests of tolvane.html in a real browser: each case loads
+// the page from its file, converts listings as a user does (choosing or
+// dropping files), and checks every section the page shows against the
+// native tool's console text, exit status and result bytes.
+//
+//     node page_test.mjs CASE --page=... (harness.mjs lists the options)
+import fs from 'node:fs';
+import path from 'node:path';
+
+import {
+    check, choose, expectBytes, expectEqual, fail, parseOptions, readRuns, runTest, waitForRuns,
+} from './harness.mjs';
+
+// The native tool's console output, byte for byte, as [stream, text] in
+// the order it writes them.
+const ok = (stem) => [['stdout', `Result will be stored in ${stem}.fr\r\nOk.\r\n\r\n`]];
+
+/// The argument the page types for a file: its name before its last full
+/// stop, with ".x".
+function typed(fileName) {
+    const stop = fileName.lastIndexOf('.');
+    return (stop < 0 ? fileName : fileName.slice(0, stop)) + '.x';
+}
+
+/// Checks the section of one run against what the tool must show:
+/// {file, note (a string, or a list of patterns), console ([stream, text]
+/// as written), status, result (the result's name, or null)}.
+function checkRun(run, want) {
+    const where = `the run of ${want.file}`;
+    if (!run) {
+        fail(`${where}: no section`);
+        return false;
+    }
+    let right = expectEqual(`${where}: state`, run.state, 'done');
+    right = expectEqual(`${where}: heading`, run.heading, `tolvane ${typed(want.file)}`) && right;
+    if (typeof want.note === 'string') {
+        right = expectEqual(`${where}: note`, run.note, want.note) && right;
+    } else {
+        for (const pattern of want.note) {
+            right = check(pattern.test(run.note ?? ''),
+                          `${where}: note ${JSON.stringify(run.note)} does not match ${pattern}`) && right;
+        }
+    }
+    right = check(run.hasProgress, `${where}: no progress element`) && right;
+    const text = want.console.map(([, part]) => part).join('');
+    right = expectEqual(`${where}: console text`, run.console, text) && right;
+    right = expectEqual(`${where}: console streams`, JSON.stringify(run.spans),
+                        JSON.stringify(want.console)) && right;
+    right = expectEqual(`${where}: status`, run.status, want.status) && right;
+    right = expectEqual(`${where}: reasons`, JSON.stringify(run.reasons), '[]') && right;
+    const results = run.results.map((r) => r.download);
+    right = expectEqual(`${where}: result links`, JSON.stringify(results),
+                        JSON.stringify(want.result ? [want.result] : [])) && right;
+    for (const link of run.results) {
+        right = check(link.href.startsWith('blob:'),
+                      `${where}: result link ${JSON.stringify(link.href)} is no blob:`) && right;
+    }
+    return right;
+}
+
+/// Downloads the result of `want.file` for real and compares its bytes.
+async function checkDownload(context, page, want, expected) {
+    const saved = await context.downloads.result(page, want.file);
+    expectEqual(`the download of ${want.file}: name`, saved.name, want.result);
+    if (!fs.existsSync(saved.file)) {
+        const there = fs.readdirSync(path.dirname(saved.file));
+        fail(`the download of ${want.file}: no file ${saved.file} (${JSON.stringify(there)})`);
+        return null;
+    }
+    const bytes = fs.readFileSync(saved.file);
+    expectBytes(`the download of ${want.file}`, bytes, expected);
+    return bytes;
+}
+
+/// Converts `files` (paths) in one choice and checks each run against
+/// `wants` (as checkRun's, with `expected`, the result's bytes).
+async function convertAndCheck(context, page, files, wants) {
+    context.stage(`converting ${files.length} file(s)`);
+    await choose(page, files);
+    await waitForRuns(page, files.length);
+    const runs = await readRuns(page);
+    expectEqual('the files of the sections, in choice order', JSON.stringify(runs.map((r) => r.file)),
+                JSON.stringify(wants.map((w) => w.file)));
+    context.stage('downloading the results');
+    const downloaded = [];
+    for (const want of wants) {
+        const run = runs.find((r) => r.file === want.file);
+        if (checkRun(run, want) && want.result) {
+            downloaded.push(await checkDownload(context, page, want, want.expected));
+        }
+    }
+    return downloaded;
+}
+
+function sampleFiles(context) {
+    const examples = path.join(context.options.sourceDir, 'examples');
+    return {listing: path.join(examples, 'sample.lst'),
+            expected: fs.readFileSync(path.join(examples, 'sample.expected.fr'))};
+}
+
+const cases = {
+    /// The sample listing, chosen: its section, and its result downloaded.
+    async sample(context) {
+        const page = await context.openPage();
+        const sample = sampleFiles(context);
+        await convertAndCheck(context, page, [sample.listing], [
+            {file: 'sample.lst', note: '', console: ok('sample'), status: '0', result: 'sample.fr',
+             expected: sample.expected},
+        ]);
+    },
+};
+
+const options = parseOptions(process.argv.slice(2));
+if (!Object.hasOwn(cases, options.case)) {
+    console.log(`FAIL: no case ${JSON.stringify(options.case)}; the cases: ${Object.keys(cases).join(', ')}`);
+    process.exit(1);
+}
+await runTest(options, cases[options.case]);
