@@ -50,3 +50,5 @@ function(add_page_test case time_limit)
 endfunction()
 
 add_page_test(sample 120)
+add_page_test(corpus 240)
+add_page_test(made_corpus 120)

@@ -4,11 +4,13 @@
 // native tool's console text, exit status and result bytes.
 //
 //     node page_test.mjs CASE --page=... (harness.mjs lists the options)
+import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 
 import {
-    check, choose, expectBytes, expectEqual, fail, parseOptions, readRuns, runTest, waitForRuns,
+    Skip, check, choose, expectBytes, expectEqual, fail, parseOptions, readRuns, runTest,
+    waitForRuns,
 } from './harness.mjs';
 
 // The native tool's console output, byte for byte, as [stream, text] in
@@ -92,6 +94,44 @@ async function convertAndCheck(context, page, files, wants) {
     return downloaded;
 }
 
+/// Converts the listings of `all` ({path, want}) in choices of a few at a
+/// time, each in a tab of its own: a tab may start only ten downloads
+/// before the browser asks the user whether it may start more.
+async function convertCorpus(context, all) {
+    const batch = 8;
+    for (let first = 0; first < all.length; first += batch) {
+        const some = all.slice(first, first + batch);
+        const page = await context.openPage();
+        await convertAndCheck(context, page, some.map((c) => c.path), some.map((c) => c.want));
+        await page.close();
+    }
+}
+
+/// The cases of a directory of listings: NAME.lst with NAME.expected.fr.
+function corpusCases(directory) {
+    const listings = fs.readdirSync(directory).filter((f) => f.endsWith('.lst')).sort();
+    check(listings.length > 0, `no listings in ${directory}`);
+    return listings.map((listing) => {
+        const stem = listing.slice(0, -'.lst'.length);
+        const expectedFile = path.join(directory, `${stem}.expected.fr`);
+        check(fs.existsSync(expectedFile), `${listing} has no ${stem}.expected.fr beside it`);
+        return {
+            path: path.join(directory, listing),
+            want: {file: listing, note: '', console: ok(stem), status: '0', result: `${stem}.fr`,
+                   expected: fs.existsSync(expectedFile) ? fs.readFileSync(expectedFile) : Buffer.alloc(0)},
+        };
+    });
+}
+
+/// Makes listings of `sources` (repository files) with make_corpus.
+function makeListings(context, sources) {
+    const directory = context.dirs.work;
+    execFileSync(process.execPath, [context.options.makeCorpus, directory,
+                                    ...sources.map((s) => path.join(context.options.sourceDir, s))],
+                 {stdio: ['ignore', 'ignore', 'inherit'], timeout: 60000});
+    return directory;
+}
+
 function sampleFiles(context) {
     const examples = path.join(context.options.sourceDir, 'examples');
     return {listing: path.join(examples, 'sample.lst'),
@@ -107,6 +147,26 @@ const cases = {
             {file: 'sample.lst', note: '', console: ok('sample'), status: '0', result: 'sample.fr',
              expected: sample.expected},
         ]);
+    },
+
+    /// Every listing of the corpus directory, a few chosen at once.
+    async corpus(context) {
+        const directory = context.options.corpusDir;
+        if (!directory || !fs.statSync(directory, {throwIfNoEntry: false})?.isDirectory()) {
+            throw new Skip(`no corpus directory ${directory} (set TOLVANE_CORPUS_DIR)`);
+        }
+        const all = corpusCases(directory);
+        await convertCorpus(context, all);
+        console.log(`${all.length} listings of ${directory}`);
+    },
+
+    /// Listings that make_corpus lays out from the repository's own text.
+    async made_corpus(context) {
+        context.stage('making listings');
+        const directory = makeListings(context, ['README.md', 'LICENSE', 'man/tolvane.1', 'CMakeLists.txt']);
+        const all = corpusCases(directory);
+        expectEqual('the listings made', all.length, 4);
+        await convertCorpus(context, all);
     },
 };
 
