@@ -16,6 +16,22 @@ import {
 // The native tool's console output, byte for byte, as [stream, text] in
 // the order it writes them.
 const ok = (stem) => [['stdout', `Result will be stored in ${stem}.fr\r\nOk.\r\n\r\n`]];
+// The announcement's line end follows the failure report.
+const nameInUse = (stem) => [
+    ['stdout', `Result will be stored in ${stem}.fr`],
+    ['stderr', `\r\ntolvane(20) : run-time error F6413: OPEN(${stem})\r\n- the name is already in use: ` +
+               'it names the listing\'s file or device, or a stream or pipe of the tool\'s own\r\n'],
+    ['stdout', '\r\n'],
+];
+// `tolvane con.x < sample.lst`: the sample's lines on the console.
+const sampleOnConsole = [['stdout', 'Result will be stored in con.fr\r\n' +
+    '     PROGRAM HELLO\r\n' +
+    '     Print a greeting and stop.\r\n' +
+    '     WRITE (*,*) \'Hello, world\'\r\n' +
+    '\r\n' +
+    '     STOP\r\n' +
+    '     END\r\n' +
+    'Ok.\r\n\r\n']];
 
 /// The argument the page types for a file: its name before its last full
 /// stop, with ".x".
@@ -138,6 +154,13 @@ function sampleFiles(context) {
             expected: fs.readFileSync(path.join(examples, 'sample.expected.fr'))};
 }
 
+/// A copy of the sample listing under another name, in the scratch directory.
+function sampleAs(context, name) {
+    const copy = path.join(context.dirs.files, name);
+    fs.copyFileSync(sampleFiles(context).listing, copy);
+    return copy;
+}
+
 const cases = {
     /// The sample listing, chosen: its section, and its result downloaded.
     async sample(context) {
@@ -167,6 +190,28 @@ const cases = {
         const all = corpusCases(directory);
         expectEqual('the listings made', all.length, 4);
         await convertCorpus(context, all);
+    },
+
+    /// Names the tool reads under another name, or takes for a device.
+    async names(context) {
+        const page = await context.openPage();
+        const sample = sampleFiles(context);
+        // A device word for the stem: the tool refuses to open the result
+        // under it.
+        const refused = ['prn', 'err', 'user', 'lpt1', 'com1', 'aux', 'line'].map((word) => (
+            {file: `${word}.lst`, note: [new RegExp(`"${word}"`), /device/], console: nameInUse(word),
+             status: '1', result: null}));
+        const wants = [
+            // The argument PAYROLL_2024.x is cut to 12 characters without a
+            // full stop: the stem is its first 8.
+            {file: 'PAYROLL_2024.LST', note: [/PAYROLL_\.lst/, /PAYROLL_2024\.LST/], console: ok('PAYROLL_'),
+             status: '0', result: 'PAYROLL_.fr', expected: sample.expected},
+            {file: 'con.lst', note: [/"con"/, /console/], console: sampleOnConsole, status: '0',
+             result: null},
+            {file: 'nul.lst', note: [/"nul"/, /null device/], console: ok('nul'), status: '0', result: null},
+            ...refused,
+        ];
+        await convertAndCheck(context, page, wants.map((w) => sampleAs(context, w.file)), wants);
     },
 };
 
