@@ -213,6 +213,19 @@ const cases = {
         ];
         await convertAndCheck(context, page, wants.map((w) => sampleAs(context, w.file)), wants);
     },
+
+    /// Two listings of different text in one choice: two runs, two results.
+    async two_at_once(context) {
+        const page = await context.openPage();
+        const sample = sampleFiles(context);
+        const [license] = corpusCases(makeListings(context, ['LICENSE']));
+        const [first, second] = await convertAndCheck(context, page, [sample.listing, license.path], [
+            {file: 'sample.lst', note: '', console: ok('sample'), status: '0', result: 'sample.fr',
+             expected: sample.expected},
+            license.want,
+        ]);
+        check(first && second && Buffer.compare(first, second) !== 0, 'the two downloads are the same bytes');
+    },
 };
 
 const options = parseOptions(process.argv.slice(2));
