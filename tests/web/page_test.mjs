@@ -226,6 +226,64 @@ const cases = {
         ]);
         check(first && second && Buffer.compare(first, second) !== 0, 'the two downloads are the same bytes');
     },
+
+    /// No request of any kind after the load event: not for a conversion,
+    /// not for a download, neither from the page nor from its worker. The
+    /// page asks for nothing but itself, and its worker's script from the
+    /// blob: address it makes while its script runs; the browser may fetch
+    /// that script after the load event, since a worker's start does not
+    /// hold the event back. Every other request fails the test, before the
+    /// load event or after it: the order in which the browser reports a
+    /// request and the load event need not be the order they came in. A
+    /// request that the page's policy refuses is never made, but the
+    /// browser logs it as an error, which fails every test (harness.mjs).
+    async requests(context) {
+        const page = await context.newPage();
+        const requests = [];
+        // page.on('request') reports the page's worker's requests too; the
+        // control below shows that it does.
+        page.on('request', (request) => requests.push({url: request.url(), type: request.resourceType()}));
+        await page.goto(context.pageUrl, {waitUntil: 'load', timeout: 0});
+
+        const facts = await page.evaluate(() => ({
+            policy: document.querySelector('meta[http-equiv="Content-Security-Policy"]')?.content ?? null,
+            privacy: document.getElementById('privacy')?.textContent ?? null,
+        }));
+        check(/(^|;)\s*default-src 'none'\s*(;|$)/.test(facts.policy ?? ''),
+              `the page's security policy is not default-src 'none': ${JSON.stringify(facts.policy)}`);
+        check(/files stay on this machine/i.test((facts.privacy ?? '').replace(/\s+/g, ' ')),
+              `#privacy does not say that the files stay on this machine: ${JSON.stringify(facts.privacy)}`);
+
+        const sample = sampleFiles(context);
+        await convertAndCheck(context, page, [sample.listing], [
+            {file: 'sample.lst', note: '', console: ok('sample'), status: '0', result: 'sample.fr',
+             expected: sample.expected},
+        ]);
+        // Whatever a conversion or a download would still ask for.
+        await new Promise((resolve) => setTimeout(resolve, 1000));
+        const workers = page.workers().map((w) => w.url());
+        const schemes = workers.map((url) => url.slice(0, 'blob:'.length));
+        if (expectEqual('the page\'s workers', JSON.stringify(schemes), '["blob:"]')) {
+            expectEqual('the requests', JSON.stringify(requests), JSON.stringify([
+                {url: context.pageUrl, type: 'document'}, {url: workers[0], type: 'script'}]));
+        }
+
+        // The control: a worker's request is seen, in a tab with no policy.
+        context.stage('checking that a worker\'s request is seen');
+        const control = await context.browser.newPage();
+        const seen = [];
+        control.on('request', (request) => seen.push(request.url()));
+        await control.evaluate(() => {
+            const source = 'fetch("data:text/plain,control").then(() => postMessage("done"))';
+            const worker = new Worker(URL.createObjectURL(new Blob([source], {type: 'text/javascript'})));
+            return new Promise((resolve) => { worker.onmessage = resolve; });
+        });
+        for (let wait = 0; wait < 100 && !seen.includes('data:text/plain,control'); ++wait) {
+            await new Promise((resolve) => setTimeout(resolve, 50));
+        }
+        check(seen.includes('data:text/plain,control'),
+              `a worker's request was not seen, so no worker's would be: ${JSON.stringify(seen)}`);
+    },
 };
 
 const options = parseOptions(process.argv.slice(2));
