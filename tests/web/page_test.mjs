@@ -284,6 +284,32 @@ const cases = {
         check(seen.includes('data:text/plain,control'),
               `a worker's request was not seen, so no worker's would be: ${JSON.stringify(seen)}`);
     },
+
+    /// A file dropped on the page converts as one chosen.
+    async drop(context) {
+        const page = await context.openPage();
+        const sample = sampleFiles(context);
+        const bytes = fs.readFileSync(sample.listing).toString('base64');
+        context.stage('dropping a file');
+        const handled = await page.evaluate((base64) => {
+            const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+            const transfer = new DataTransfer();
+            transfer.items.add(new File([bytes], 'dropped.lst'));
+            const target = document.getElementById('drop');
+            const send = (type) => !target.dispatchEvent(
+                new DragEvent(type, {bubbles: true, cancelable: true, dataTransfer: transfer}));
+            // The browser opens a dropped file itself unless the page
+            // cancels both events.
+            return {dragover: send('dragover'), drop: send('drop')};
+        }, bytes);
+        expectEqual('dragover and drop cancelled by the page', JSON.stringify(handled),
+                    JSON.stringify({dragover: true, drop: true}));
+        await waitForRuns(page, 1);
+        const [run] = await readRuns(page);
+        const want = {file: 'dropped.lst', note: '', console: ok('dropped'), status: '0',
+                      result: 'dropped.fr', expected: sample.expected};
+        if (checkRun(run, want)) await checkDownload(context, page, want, want.expected);
+    },
 };
 
 const options = parseOptions(process.argv.slice(2));
