@@ -5,12 +5,13 @@
 //
 //     node page_test.mjs CASE --page=... (harness.mjs lists the options)
 import {execFileSync} from 'node:child_process';
+import {createHash} from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
 
 import {
-    Skip, check, choose, expectBytes, expectEqual, fail, parseOptions, readRuns, runTest,
-    waitForRuns,
+    Skip, check, choose, expectBytes, expectEqual, fail, fileSha256, parseOptions, readRuns,
+    runTest, waitForRuns,
 } from './harness.mjs';
 
 // The native tool's console output, byte for byte, as [stream, text] in
@@ -309,6 +310,73 @@ const cases = {
         const want = {file: 'dropped.lst', note: '', console: ok('dropped'), status: '0',
                       result: 'dropped.fr', expected: sample.expected};
         if (checkRun(run, want)) await checkDownload(context, page, want, want.expected);
+    },
+
+    /// A listing of 256 MiB, the sample over and over: each listing line
+    /// converts on its own, so its result is the sample's as often.
+    async large(context) {
+        const sample = sampleFiles(context);
+        const listingBytes = fs.readFileSync(sample.listing);
+        const copies = Math.ceil(256 * 1024 * 1024 / listingBytes.length);
+        const batch = 4096;
+        context.stage(`writing a listing of ${copies} copies of the sample`);
+        const big = path.join(context.dirs.files, 'big.lst');
+        const expectedHash = createHash('sha256');
+        const out = fs.openSync(big, 'w');
+        const listingBatch = Buffer.concat(Array(batch).fill(listingBytes));
+        const resultBatch = Buffer.concat(Array(batch).fill(sample.expected));
+        for (let done = 0; done < copies; done += batch) {
+            const count = Math.min(batch, copies - done);
+            fs.writeSync(out, listingBatch, 0, count * listingBytes.length);
+            expectedHash.update(resultBatch.subarray(0, count * sample.expected.length));
+        }
+        fs.closeSync(out);
+        const expectedSize = copies * sample.expected.length;
+
+        const page = await context.openPage();
+        // The progress values shown while the run runs, and when it began and ended.
+        await page.evaluate(() => {
+            const watch = window.tolvaneWatch = {values: [], chosen: null, done: null};
+            document.addEventListener('change', () => { watch.chosen = performance.now(); }, {capture: true});
+            new MutationObserver((records) => {
+                for (const record of records) {
+                    const section = record.target.closest('section.run');
+                    if (record.target.tagName === 'PROGRESS' && section?.dataset.state === 'running') {
+                        watch.values.push(record.target.value);
+                    }
+                    if (record.attributeName === 'data-state' && record.target.dataset.state === 'done') {
+                        watch.done = performance.now();
+                    }
+                }
+            }).observe(document.getElementById('runs'), {subtree: true, attributes: true,
+                                                           attributeFilter: ['value', 'data-state']});
+        });
+        const mebibytes = copies * listingBytes.length / 1048576;
+        context.stage(`converting ${mebibytes.toFixed(1)} MiB`);
+        await choose(page, [big]);
+        await waitForRuns(page, 1);
+        const watch = await page.evaluate(() => window.tolvaneWatch);
+        const [run] = await readRuns(page);
+        const want = {file: 'big.lst', note: '', console: ok('big'), status: '0', result: 'big.fr'};
+        const seconds = watch.chosen !== null && watch.done !== null ? (watch.done - watch.chosen) / 1000
+                                                                     : NaN;
+        console.log(`page: ${mebibytes.toFixed(0)} MiB in ${seconds.toFixed(1)} s`);
+        const between = watch.values.filter((v) => v > 0 && v < 1);
+        console.log(`progress shown at ${between.length} values between 0 and 1`);
+        check(between.length > 0,
+              `no progress between 0 and 1 shown while running: ${JSON.stringify(watch.values)}`);
+        check(watch.values.every((v, i) => i === 0 || v >= watch.values[i - 1]),
+              `the progress went back: ${JSON.stringify(watch.values)}`);
+        if (!checkRun(run, want)) return;
+
+        context.stage('downloading the result');
+        const saved = await context.downloads.result(page, want.file);
+        expectEqual('the download\'s name', saved.name, want.result);
+        fs.rmSync(big);
+        const size = fs.statSync(saved.file).size;
+        expectEqual('the download\'s size', size, expectedSize);
+        expectEqual('the download\'s SHA-256', await fileSha256(saved.file), expectedHash.digest('hex'));
+        fs.rmSync(saved.file);
     },
 };
 
