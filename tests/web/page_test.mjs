@@ -61,7 +61,7 @@ function checkRun(run, want) {
         }
     }
     right = check(run.hasProgress, `${where}: no progress element`) && right;
-    const text = want.console.map(([, part]) => part).join('');
+    const text = want.console.map(([, piece]) => piece).join('');
     right = expectEqual(`${where}: console text`, run.console, text) && right;
     right = expectEqual(`${where}: console streams`, JSON.stringify(run.spans),
                         JSON.stringify(want.console)) && right;
