@@ -56,6 +56,7 @@ add_page_test(names 120)
 add_page_test(two_at_once 120)
 add_page_test(requests 120)
 add_page_test(drop 120)
+add_page_test(no_room 120)
 # 256 MiB through the page and back: it takes both processors of a
 # two-processor machine.
 add_page_test(large 600 PROCESSORS 2)

@@ -73,6 +73,10 @@ class RunView {
 
 function handle(event) {
     const message = event.data;
+    if (message.kind === 'ready') {
+        document.documentElement.dataset.ready = 'true';
+        return;
+    }
     const view = runViews.get(message.id);
     if (message.kind === 'start') view.start(message);
     if (message.console) view.show(message.console);

@@ -195,9 +195,11 @@ class Run {
     }
 
     /// The result to download, only after a run that ended well, and why
-    /// there is none otherwise.
+    /// there is none otherwise. A write that found no room may have been
+    /// made again in smaller pieces that found some: the tool's status
+    /// says whether the result is whole.
     outcome(status) {
-        if (this.roomRanOut) {
+        if (status !== 0 && this.roomRanOut) {
             return {result: null, reason: 'The browser has no room for more of the result: ' +
                                           'the conversion stopped, and there is nothing to download.'};
         }
@@ -239,6 +241,9 @@ function offerListing(tool, name) {
     tool._tolvane_offer_listing(memory, name.length);
     tool._free(memory);
 }
+
+// The page is ready once its worker runs: it asks for nothing more.
+postMessage({kind: 'ready'});
 
 let queue = Promise.resolve();
 self.onmessage = (event) => {

@@ -228,16 +228,18 @@ const cases = {
         check(first && second && Buffer.compare(first, second) !== 0, 'the two downloads are the same bytes');
     },
 
-    /// No request of any kind after the load event: not for a conversion,
-    /// not for a download, neither from the page nor from its worker. The
-    /// page asks for nothing but itself, and its worker's script from the
-    /// blob: address it makes while its script runs; the browser may fetch
-    /// that script after the load event, since a worker's start does not
-    /// hold the event back. Every other request fails the test, before the
-    /// load event or after it: the order in which the browser reports a
-    /// request and the load event need not be the order they came in. A
-    /// request that the page's policy refuses is never made, but the
-    /// browser logs it as an error, which fails every test (harness.mjs).
+    /// No request of any kind once the page is ready: not for a
+    /// conversion, not for a download, neither from the page nor from its
+    /// worker. The page asks for nothing but itself, and its worker's
+    /// script from the blob: address it makes while its script runs; the
+    /// browser may fetch that script just after the load event, since a
+    /// worker's start does not hold the event back, and the page is ready
+    /// when its worker runs (data-ready on its root). Every other request
+    /// fails the test, whenever it comes: the order in which the browser
+    /// reports a request and the load event need not be the order they
+    /// came in. A request that the page's policy refuses is never made,
+    /// but the browser logs it as an error, which fails every test
+    /// (harness.mjs).
     async requests(context) {
         const page = await context.newPage();
         const requests = [];
@@ -245,6 +247,9 @@ const cases = {
         // control below shows that it does.
         page.on('request', (request) => requests.push({url: request.url(), type: request.resourceType()}));
         await page.goto(context.pageUrl, {waitUntil: 'load', timeout: 0});
+        await page.waitForFunction(() => document.documentElement.dataset.ready === 'true',
+                                   {timeout: 0, polling: 10});
+        const beforeReady = requests.length;
 
         const facts = await page.evaluate(() => ({
             policy: document.querySelector('meta[http-equiv="Content-Security-Policy"]')?.content ?? null,
@@ -264,6 +269,7 @@ const cases = {
         await new Promise((resolve) => setTimeout(resolve, 1000));
         const workers = page.workers().map((w) => w.url());
         const schemes = workers.map((url) => url.slice(0, 'blob:'.length));
+        expectEqual('the requests once the page was ready', JSON.stringify(requests.slice(beforeReady)), '[]');
         if (expectEqual('the page\'s workers', JSON.stringify(schemes), '["blob:"]')) {
             expectEqual('the requests', JSON.stringify(requests), JSON.stringify([
                 {url: context.pageUrl, type: 'document'}, {url: workers[0], type: 'script'}]));
@@ -310,6 +316,71 @@ const cases = {
         const want = {file: 'dropped.lst', note: '', console: ok('dropped'), status: '0',
                       result: 'dropped.fr', expected: sample.expected};
         if (checkRun(run, want)) await checkDownload(context, page, want, want.expected);
+    },
+
+    /// A result past what the browser can hold: the tool's write fails as
+    /// on a full disk, the page says that the browser ran out of room, and
+    /// it offers nothing to download, never part of a result. The browser
+    /// is made to run out: in the page's worker, a copy of `smallest`
+    /// bytes or more finds no memory once 256 KiB of them are kept. The
+    /// result's writes are of 128 KiB, and the tool makes a failed one
+    /// again 1 KiB at a time; the console's copies and the names' are
+    /// smaller than 1 KiB. Where only the large copies fail, the small ones
+    /// take the rest, and the result is whole.
+    async no_room(context) {
+        const sample = sampleFiles(context);
+        const copies = 4096;
+        const listing = path.join(context.dirs.files, 'big.lst');
+        fs.writeFileSync(listing, Buffer.concat(Array(copies).fill(fs.readFileSync(sample.listing))));
+        const expected = Buffer.concat(Array(copies).fill(sample.expected));
+        check(expected.length > 3 * 128 * 1024, 'the result outgrows the room');
+        const noRoom = [
+            ['stdout', 'Result will be stored in big.fr'],
+            ['stderr', '\r\ntolvane(28) : run-time error F6422: WRITE(big.fr)\r\n- no room for the data: ' +
+                       'the device is full, or a quota or a file-size limit is reached\r\n'],
+            ['stdout', '\r\n'],
+        ];
+        const cases = [
+            {smallest: 1024, console: noRoom, status: '1', result: null, reasons: [
+                'The browser has no room for more of the result: the conversion stopped, ' +
+                'and there is nothing to download.']},
+            {smallest: 64 * 1024, console: ok('big'), status: '0', result: 'big.fr', reasons: []},
+        ];
+        for (const c of cases) {
+            context.stage(`converting with no room for copies of ${c.smallest} bytes or more`);
+            const page = await context.newPage();
+            await page.evaluateOnNewDocument((smallest) => {
+                const limit = `{
+                    const slice = Uint8Array.prototype.slice;
+                    let room = 256 * 1024;
+                    Uint8Array.prototype.slice = function (...range) {
+                        const copy = slice.apply(this, range);
+                        if (copy.length < ${smallest}) return copy;
+                        if (copy.length > room) throw new RangeError('Array buffer allocation failed');
+                        room -= copy.length;
+                        return copy;
+                    };
+                }`;
+                const PageBlob = window.Blob;
+                window.Blob = class extends PageBlob {
+                    constructor(parts, options) {
+                        // The worker's source, which the page starts it from.
+                        const worker = options?.type === 'text/javascript';
+                        super(worker ? [...parts, '\n', limit] : parts, options);
+                    }
+                };
+            }, c.smallest);
+            await page.goto(context.pageUrl, {waitUntil: 'load', timeout: 0});
+            await choose(page, [listing]);
+            await waitForRuns(page, 1);
+            const [run] = await readRuns(page);
+            const want = {file: 'big.lst', note: '', console: c.console, status: c.status, result: c.result};
+            const where = `with no room for copies of ${c.smallest} bytes`;
+            expectEqual(`${where}: reasons`, JSON.stringify(run.reasons), JSON.stringify(c.reasons));
+            run.reasons = [];
+            if (checkRun(run, want) && c.result) await checkDownload(context, page, want, expected);
+            await page.close();
+        }
     },
 
     /// A listing of 256 MiB, the sample over and over: each listing line
