@@ -2,15 +2,15 @@
 # tolvane.html holds the page, its worker and the tool's WebAssembly, so
 # that it opens from a file with no server and loads nothing more.
 
-# What the page calls: the tool's main, and the two questions it asks
-# before a run (src/driver/page_exports.cpp, src/platform/platform_web.cpp).
 # emscripten's link runs its JavaScript optimizer under node, which finds
 # its parser, acorn, only where Debian's node-acorn puts it.
 set(TOLVANE_NODE_PATH /usr/share/nodejs CACHE PATH
   "Where node finds acorn for emscripten's link (Debian's node-acorn)")
-set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env "NODE_PATH=${TOLVANE_NODE_PATH}:$ENV{NODE_PATH}")
-set_property(TARGET tolvane make_corpus PROPERTY CXX_LINKER_LAUNCHER ${CMAKE_CXX_LINKER_LAUNCHER})
+set_property(TARGET tolvane make_corpus PROPERTY CXX_LINKER_LAUNCHER
+  ${CMAKE_COMMAND} -E env "NODE_PATH=${TOLVANE_NODE_PATH}:$ENV{NODE_PATH}")
 
+# What the page calls: the tool's main, and the two questions it asks
+# before a run (src/driver/page_exports.cpp, src/platform/platform_web.cpp).
 set(web_exports _main _malloc _free _tolvane_listing_name _tolvane_offer_listing)
 list(JOIN web_exports "," web_exports)
 target_sources(tolvane PRIVATE src/driver/page_exports.cpp)

@@ -7,19 +7,10 @@ enable_testing()
 
 find_program(TOLVANE_NODE NAMES node nodejs DOC "node, which runs the page's tests")
 
-# The corpus directory, found as the native build finds it: the cache
-# variable, else the environment variable at configure time, else beside
-# the repository. The test looks at it when it runs, and skips without it.
-set(TOLVANE_CORPUS_DIR "" CACHE PATH
-  "Directory of listings with their expected results (empty: the environment variable TOLVANE_CORPUS_DIR, else ../shared/corpus)")
-set(web_corpus_dir "${TOLVANE_CORPUS_DIR}")
-if(NOT web_corpus_dir)
-  set(web_corpus_dir "$ENV{TOLVANE_CORPUS_DIR}")
-endif()
-if(NOT web_corpus_dir)
-  set(web_corpus_dir "${CMAKE_SOURCE_DIR}/../shared/corpus")
-endif()
-cmake_path(ABSOLUTE_PATH web_corpus_dir NORMALIZE)
+# The corpus directory, found as the native build finds it. The test looks
+# at it when it runs, and skips without it.
+include(${CMAKE_CURRENT_LIST_DIR}/corpus_dir.cmake)
+tolvane_corpus_dir(web_corpus_dir)
 if(IS_DIRECTORY "${web_corpus_dir}")
   message(STATUS "Page corpus test: listings in ${web_corpus_dir}")
 else()
