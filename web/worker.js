@@ -14,6 +14,8 @@ self.XMLHttpRequest = undefined;
 const k_read_ahead = 16 * 1024 * 1024;  // bytes read from the chosen file at a time
 const k_fold_size = 32 * 1024 * 1024;  // result bytes kept as parts before they become one Blob
 const k_report_interval = 100;         // milliseconds between reports of console text and progress
+// What the tool's listing_name finds, in the order of tolvane::Target
+// (page_exports.cpp holds that order to this list).
 const k_target_names = ['disk', 'console', 'error stream', 'printer', 'null device', 'serial port'];
 
 const utf8 = new TextEncoder();
@@ -137,13 +139,6 @@ class Run {
         const kept = this.created[sink - 3].append(view);
         if (kept < view.length) this.roomRanOut = true;
         return kept;
-    }
-    cut(sink, length) {
-        const file = this.created[sink - 3];
-        if (length >= file.size) return;
-        const whole = file.blob().slice(0, length);
-        file.blobs = [whole];
-        file.size = length;
     }
 
     progress(position) {

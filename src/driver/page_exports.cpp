@@ -10,6 +10,15 @@
 
 namespace {
 
+// The page names the targets by these numbers, in this order
+// (web/worker.js, k_target_names).
+using tolvane::Target;
+static_assert(static_cast<int>(Target::disk) == 0 && static_cast<int>(Target::console) == 1 &&
+              static_cast<int>(Target::error_stream) == 2 &&
+              static_cast<int>(Target::printer) == 3 &&
+              static_cast<int>(Target::null_device) == 4 &&
+              static_cast<int>(Target::serial_port) == 5);
+
 /// The page's numbers of what a run reads its listing from.
 int target_number(const tolvane::ListingName& listing) {
     if (listing.usage) return -1;

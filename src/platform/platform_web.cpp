@@ -35,9 +35,6 @@ EM_JS(int, host_create, (const char* name, std::size_t length),
 EM_JS(int, host_write, (int sink, const char* bytes, std::size_t size),
       { return Module.host.write(sink, HEAPU8.subarray(bytes, bytes + size)); });
 
-// Keeps the first `length` bytes of the created file `sink`.
-EM_JS(void, host_cut, (int sink, double length), { Module.host.cut(sink, length); });
-
 namespace tolvane {
 namespace {
 
@@ -202,9 +199,9 @@ TransferResult WebPlatform::store(Handle handle, const char* bytes, std::size_t 
 SystemError WebPlatform::cut_at_position(Handle handle) {
     OpenFile* file = open_file(handle);
     if (file == nullptr || !file->entry) return SystemError::none;
-    Entry& entry = entries_[*file->entry];
-    if (entry.sink == k_chosen_file) return SystemError::access_denied;
-    host_cut(entry.sink, static_cast<double>(file->position));
+    if (entries_[*file->entry].sink == k_chosen_file) return SystemError::access_denied;
+    // A file the run created has only ever been written from its start, so
+    // it ends where its writes do: nothing follows the position to cut.
     return SystemError::none;
 }
 
